@@ -1,0 +1,45 @@
+# The commands a developer and CI use. Every target installs what is missing first.
+SHELL := /bin/bash
+.SHELLFLAGS := -eu -o pipefail -c
+
+.PHONY: deps build test test-release test-sanitizers test-wasm demo bench format clean
+
+deps:
+	bash scripts/install-deps.sh
+
+build: deps
+	cmake --preset release
+	cmake --build --preset release
+
+# Release build with every suite, then the JUCE-free libraries under the address,
+# undefined-behaviour and thread sanitizers, then the WebAssembly build of the model.
+test: build
+	ctest --preset release
+	$(MAKE) --no-print-directory test-sanitizers
+	$(MAKE) --no-print-directory test-wasm
+
+test-sanitizers:
+	cmake --preset asan
+	cmake --build --preset asan
+	ctest --preset asan
+	cmake --preset tsan
+	cmake --build --preset tsan
+	ctest --preset tsan
+
+test-wasm:
+	bash scripts/test-wasm.sh
+
+demo: build
+	mkdir -p $(HOME)/.vst3
+	rm -rf $(HOME)/.vst3/Vantrel.vst3
+	cp -r build/release/Vantrel.vst3 $(HOME)/.vst3/
+	bash scripts/render-demo.sh
+
+bench: build
+	for b in build/release/bin/*_bench; do "$$b" --benchmark_min_time=0.2; done
+
+format:
+	find src tests tools bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf build out
