@@ -14,7 +14,7 @@ debian_packages=(
   libflac-dev libvorbis-dev libogg-dev
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   emscripten
-  xvfb sox flac
+  xvfb sox flac python3
 )
 
 sudo_cmd=()

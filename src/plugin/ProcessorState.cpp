@@ -1,0 +1,92 @@
+// What the processor writes into the host's project, and how it restores itself.
+#include "plugin/ZavidezEdereveva.h"
+
+#include "ui/model/PatternText.h"
+
+namespace vantrel
+{
+
+namespace
+{
+constexpr juce::uint32 kMagic = 0x21324356; // "VC2!" little-endian
+const juce::Identifier kPatterns{"Patterns"};
+const juce::Identifier kSlot{"Slot"};
+const juce::Identifier kText{"text"};
+const juce::Identifier kChain{"chain"};
+const juce::Identifier kPluginVersion{"pluginVersion"};
+constexpr const char* kDefaultChain = "1x1,2x1";
+} // namespace
+
+void ZavidezEdereveva::getStateInformation(juce::MemoryBlock& destination)
+{
+    juce::ValueTree state = parameters.copyState();
+
+    {
+        const juce::ScopedLock lock(slotsLock);
+        state.removeChild(state.getChildWithName(kPatterns), nullptr);
+        juce::ValueTree patterns(kPatterns);
+        for (const auto& slot : slots)
+        {
+            juce::ValueTree child(kSlot);
+            child.setProperty(kText, juce::String(serialisePattern(slot)), nullptr);
+            patterns.appendChild(child, nullptr);
+        }
+        state.appendChild(patterns, nullptr);
+        state.setProperty(kChain, chainText, nullptr);
+    }
+    state.setProperty(kPluginVersion, kVersionText, nullptr);
+
+    if (auto xml = state.createXml())
+        copyXmlToBinary(*xml, destination);
+}
+
+void ZavidezEdereveva::setStateInformation(const void* data, int size)
+{
+    // Malformed data is ignored entirely: slots, parameters and undo history stay.
+    if (data == nullptr || size <= 8)
+        return;
+    const auto* bytes = static_cast<const juce::uint8*>(data);
+    if (juce::ByteOrder::littleEndianInt(bytes) != kMagic)
+        return;
+    const auto declared = juce::ByteOrder::littleEndianInt(bytes + 4);
+    if (declared == 0 || declared > 0x7fffffffu)
+        return;
+    const size_t available = static_cast<size_t>(size) - 8;
+    const size_t length = std::min<size_t>(declared, available);
+    const auto text = juce::String::fromUTF8(reinterpret_cast<const char*>(bytes + 8),
+                                             static_cast<int>(length));
+    auto xml = juce::parseXML(text);
+    if (xml == nullptr || !xml->getTagName().equalsIgnoreCase(kStateType))
+        return;
+
+    juce::ValueTree state = juce::ValueTree::fromXml(*xml);
+    if (!state.isValid())
+        return;
+
+    const juce::ScopedLock lock(slotsLock);
+    const auto patterns = state.getChildWithName(kPatterns);
+    if (patterns.isValid())
+    {
+        for (int i = 0; i < kSlots; ++i)
+        {
+            Pattern loaded;
+            const auto child = patterns.getChild(i);
+            if (child.isValid() && child.hasProperty(kText))
+                if (auto parsed = parsePattern(child[kText].toString().toStdString()))
+                    loaded = std::move(*parsed);
+            slots[static_cast<size_t>(i)] = std::move(loaded);
+        }
+        state.removeChild(patterns, nullptr);
+    }
+    if (!state.hasProperty(kChain))
+        state.setProperty(kChain, kDefaultChain, nullptr);
+    chainText = state[kChain].toString();
+    parameters.replaceState(state);
+
+    auditionSlot = -1;
+    publishPatterns();
+    undoManager.clearUndoHistory();
+    sendChangeMessage();
+}
+
+} // namespace vantrel

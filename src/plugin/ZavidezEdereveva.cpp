@@ -1,0 +1,340 @@
+#include "plugin/ZavidezEdereveva.h"
+
+#include "plugin/SetPatternAction.h"
+#include "ui/model/FactoryPatterns.h"
+#include "ui/model/PatternText.h"
+
+namespace vantrel
+{
+
+ZavidezEdereveva::ZavidezEdereveva()
+    : juce::AudioProcessor(BusesProperties()
+                               .withInput("Input", juce::AudioChannelSet::stereo(), true)
+                               .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
+      parameters(*this, nullptr, kStateType, ZovuvozParams::createLayout()), params(parameters)
+{
+    // A new instance starts with the default bank; a row that does not parse gives
+    // the default pattern.
+    const auto bank = defaultBankTexts();
+    for (size_t slot = 0; slot < slots.size(); ++slot)
+    {
+        slots[slot] = Pattern{};
+        if (slot < bank.size())
+            if (auto parsed = parsePattern(bank[slot]))
+                slots[slot] = std::move(*parsed);
+    }
+    parameters.state.setProperty("chain", chainText, nullptr);
+    publishPatterns();
+    setLatencySamples(kLatencySamples);
+    startTimer(500);
+}
+
+ZavidezEdereveva::~ZavidezEdereveva() { stopTimer(); }
+
+bool ZavidezEdereveva::isBusesLayoutSupported(const BusesLayout& layouts) const
+{
+    const auto out = layouts.getMainOutputChannelSet();
+    if (out != juce::AudioChannelSet::mono() && out != juce::AudioChannelSet::stereo())
+        return false;
+    return layouts.getMainInputChannelSet() == out;
+}
+
+juce::AudioProcessorEditor* ZavidezEdereveva::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor(*this);
+}
+
+void ZavidezEdereveva::prepareToPlay(double rate, int maximumBlock)
+{
+    sampleRate = rate > 0.0 ? rate : 44100.0;
+    const auto values = params.read();
+    const int channels = std::max(1, getTotalNumInputChannels());
+    for (auto& engine : engines)
+    {
+        engine.prepare(sampleRate, std::max(1, maximumBlock), channels);
+        engine.setSmooth(values.smoothMs);
+        engine.setMix(values.mix);
+        engine.setBand(values.band);
+        engine.setBandSplit(values.bandSplitHz);
+        engine.setResample(values.resample);
+        engine.setRepeatRefresh(values.refreshOverride);
+        engine.reset();
+    }
+
+    paramSlot = -1;
+    bypassRing.clear();
+
+    const int scratchChannels = std::max(2, getTotalNumOutputChannels());
+    const int scratchSamples = std::max(1, maximumBlock);
+    if (bypassScratch.getNumChannels() != scratchChannels || bypassScratch.getNumSamples() != scratchSamples)
+        bypassScratch.setSize(scratchChannels, scratchSamples);
+
+    // setLatencySamples tells the host only when the value changes.
+    setLatencySamples(kLatencySamples);
+}
+
+void ZavidezEdereveva::reset()
+{
+    const juce::ScopedLock lock(getCallbackLock());
+    for (auto& engine : engines)
+        engine.reset();
+    bypassRing.clear();
+}
+
+void ZavidezEdereveva::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const int n = buffer.getNumSamples();
+    const int c = std::min(buffer.getNumChannels(), getTotalNumInputChannels());
+    if (c >= 1 && n >= 1)
+        bypassRing.write(buffer.getArrayOfReadPointers(), c, n);
+    renderBlock(buffer, midi);
+}
+
+void ZavidezEdereveva::processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const int n = buffer.getNumSamples();
+    const int channels = buffer.getNumChannels();
+
+    // The engines go on rendering the input on a scratch buffer so that their clocks,
+    // captures and slot state stay current and leaving bypass is seamless. A host
+    // block longer than announced is rendered in pieces: the engines give the same
+    // output for any split, and the audio thread must not allocate.
+    const int scratchChannels = bypassScratch.getNumChannels();
+    const int copied = std::min(channels, scratchChannels);
+    for (int offset = 0; offset < n;)
+    {
+        const int count = std::min(n - offset, bypassScratch.getNumSamples());
+        juce::AudioBuffer<float> piece(bypassScratch.getArrayOfWritePointers(), scratchChannels, count);
+        for (int ch = 0; ch < scratchChannels; ++ch)
+        {
+            if (ch < copied)
+                piece.copyFrom(ch, 0, buffer, ch, offset, count);
+            else
+                piece.clear(ch, 0, count);
+        }
+        if (offset == 0)
+            renderBlock(piece, midi);
+        else
+        {
+            juce::MidiBuffer none;
+            renderBlock(piece, none);
+        }
+        offset += count;
+    }
+
+    bypassRing.exchange(buffer.getArrayOfWritePointers(), std::min(channels, 2), n);
+    for (int ch = 2; ch < channels; ++ch)
+        buffer.clear(ch, 0, n);
+}
+
+void ZavidezEdereveva::renderBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& /*midi*/) noexcept
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const int n = buffer.getNumSamples();
+    const int totalIn = getTotalNumInputChannels();
+    const int totalOut = getTotalNumOutputChannels();
+    const int c = std::min({buffer.getNumChannels(), totalIn, 2});
+    for (int ch = totalIn; ch < std::min(totalOut, buffer.getNumChannels()); ++ch)
+        buffer.clear(ch, 0, n);
+
+    const PatternSnapshot* snapshot = snapshots.acquire();
+    if (snapshot == nullptr || c < 1 || n < 1)
+        return;
+
+    // Transport: the host's tempo and song position, or a stopped clock at 120 BPM.
+    bool playing = false;
+    double tempo = 120.0;
+    double position = 0.0;
+    if (auto* head = getPlayHead())
+    {
+        if (auto info = head->getPosition())
+        {
+            playing = info->getIsPlaying();
+            if (auto bpm = info->getBpm())
+                tempo = *bpm;
+            if (auto ppq = info->getPpqPosition())
+                position = *ppq;
+            else
+                playing = false;
+        }
+    }
+    if (!(tempo > 0.0))
+        tempo = 120.0;
+    tempo = std::clamp(tempo, 1.0, 999.0);
+    const double beatsPerSample = tempo / 60.0 / sampleRate;
+
+    const auto values = params.read();
+    for (auto& engine : engines)
+    {
+        engine.setSmooth(values.smoothMs);
+        engine.setMix(values.mix);
+        engine.setBand(values.band);
+        engine.setBandSplit(values.bandSplitHz);
+        engine.setResample(values.resample);
+        engine.setRepeatRefresh(values.refreshOverride);
+    }
+
+    // The slot named by the "pattern" parameter, or the one an editor picked.
+    if (slotRequest.exchange(false) || paramSlot < 0 || values.slot != paramSlot)
+        playingSlot = values.slot;
+    paramSlot = values.slot;
+
+    float* channels[2] = {buffer.getWritePointer(0), c > 1 ? buffer.getWritePointer(1) : nullptr};
+    renderSegment(channels, c, 0, n, *snapshot, position, beatsPerSample, tempo, playing);
+
+    shownSlot.store(playingSlot, std::memory_order_relaxed);
+}
+
+void ZavidezEdereveva::renderSegment(float* const* channels, int numChannels, int start, int end,
+                                     const PatternSnapshot& snapshot, double blockBeats, double beatsPerSample,
+                                     double tempo, bool playing) noexcept
+{
+    if (end <= start)
+        return;
+    const Pattern& first = snapshot.slots[static_cast<size_t>(playingSlot)];
+    float* segment[2] = {channels[0] + start, numChannels > 1 ? channels[1] + start : nullptr};
+    const double segmentBeats = blockBeats + start * beatsPerSample - restartOffset;
+
+    for (int k = 0; k < kLayers; ++k)
+    {
+        const Pattern* layer = &dryPattern;
+        if (k == 0)
+            layer = &first;
+        else if (static_cast<size_t>(k - 1) < first.layers.size())
+            layer = &first.layers[static_cast<size_t>(k - 1)];
+
+        // Layer k's input has passed k engines of 8 samples each.
+        EnginePosition pos;
+        pos.playing = playing;
+        pos.tempo = tempo;
+        pos.beats = segmentBeats - LayerEngine::kLatency * k * beatsPerSample;
+        engines[static_cast<size_t>(k)].process(segment, numChannels, end - start, *layer, playingSlot, pos);
+    }
+}
+
+// Editing --------------------------------------------------------------------
+
+void ZavidezEdereveva::setSlotPattern(int slot, const Pattern& pattern)
+{
+    const juce::ScopedLock lock(slotsLock);
+    endAuditionLocked();
+    if (slot < 0 || slot >= kSlots)
+        return;
+    if (slots[static_cast<size_t>(slot)] == pattern)
+        return;
+    undoManager.beginNewTransaction();
+    undoManager.perform(new SetPatternAction(*this, static_cast<juce::uint32>(slot),
+                                             slots[static_cast<size_t>(slot)], pattern));
+}
+
+Pattern ZavidezEdereveva::slotPattern(int slot) const
+{
+    const juce::ScopedLock lock(slotsLock);
+    return slots[static_cast<size_t>(std::clamp(slot, 0, kSlots - 1))];
+}
+
+bool ZavidezEdereveva::storeSlot(int slot, const Pattern& pattern)
+{
+    const juce::ScopedLock lock(slotsLock);
+    endAuditionLocked();
+    if (slot < 0 || slot >= kSlots)
+        return true;
+    auto& target = slots[static_cast<size_t>(slot)];
+    if (target == pattern)
+        return true;
+    target = pattern;
+    publishPatterns();
+    sendChangeMessage();
+    return true;
+}
+
+void ZavidezEdereveva::selectSlot(int slot)
+{
+    const int value = std::clamp(slot + 1, 1, 12);
+    if (auto* param = parameters.getParameter(ZovuvozParams::pattern))
+    {
+        param->beginChangeGesture();
+        param->setValueNotifyingHost(param->convertTo0to1(static_cast<float>(value)));
+        param->endChangeGesture();
+    }
+    slotRequest.store(true);
+    shownSlot.store(value - 1, std::memory_order_relaxed);
+}
+
+void ZavidezEdereveva::auditionPattern(int slot, const Pattern& pattern)
+{
+    if (slot < 0 || slot >= kSlots)
+        return;
+    const juce::ScopedLock lock(slotsLock);
+    auditionSlot = slot;
+    auditionPatternValue = pattern;
+    publishPatterns();
+}
+
+void ZavidezEdereveva::endAudition()
+{
+    const juce::ScopedLock lock(slotsLock);
+    endAuditionLocked();
+}
+
+void ZavidezEdereveva::endAuditionLocked()
+{
+    if (auditionSlot < 0)
+        return;
+    auditionSlot = -1;
+    publishPatterns();
+}
+
+void ZavidezEdereveva::setPreview(bool on)
+{
+    previewOn.store(on);
+    sendChangeMessage();
+}
+
+juce::String ZavidezEdereveva::getChain() const
+{
+    const juce::ScopedLock lock(slotsLock);
+    return chainText;
+}
+
+// Snapshots ------------------------------------------------------------------
+
+void ZavidezEdereveva::publishPatterns()
+{
+    const juce::ScopedLock lock(slotsLock);
+    std::unique_ptr<PatternSnapshot> snapshot;
+    try
+    {
+        snapshot = std::make_unique<PatternSnapshot>();
+    }
+    catch (const std::bad_alloc&)
+    {
+        return; // the previous snapshot stays published
+    }
+    snapshot->slots = slots;
+    if (auditionSlot >= 0)
+        snapshot->slots[static_cast<size_t>(auditionSlot)] = auditionPatternValue;
+    snapshots.publish(std::move(snapshot));
+}
+
+void ZavidezEdereveva::timerCallback()
+{
+    const juce::ScopedLock lock(slotsLock);
+    snapshots.collect();
+}
+
+size_t ZavidezEdereveva::ownedSnapshots() const
+{
+    const juce::ScopedLock lock(slotsLock);
+    return snapshots.ownedCount();
+}
+
+const EnginePublished& ZavidezEdereveva::enginePublished(int layer) const noexcept
+{
+    return engines[static_cast<size_t>(std::clamp(layer, 0, kLayers - 1))].published();
+}
+
+} // namespace vantrel
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new vantrel::ZavidezEdereveva(); }

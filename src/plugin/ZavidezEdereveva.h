@@ -1,0 +1,140 @@
+// The plug-in's audio processor. It owns the twelve slot patterns, the host
+// parameters, the undo history and four layer engines that render a slot's layers
+// in series, and hands patterns to the audio thread as immutable snapshots.
+#pragma once
+
+#include "engine/LayerEngine.h"
+#include "engine/SnapshotExchange.h"
+#include "plugin/BypassRing.h"
+#include "plugin/PatternSnapshot.h"
+#include "plugin/ZovuvozParams.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+
+namespace vantrel
+{
+
+class ZavidezEdereveva : public juce::AudioProcessor, public juce::ChangeBroadcaster, private juce::Timer
+{
+public:
+    static constexpr int kLayers = 4;
+    static constexpr int kLatencySamples = kLayers * LayerEngine::kLatency;
+    static constexpr const char* kStateType = "Vantrel";
+    static constexpr const char* kVersionText = "0.1.1";
+
+    class SetPatternAction;
+
+    ZavidezEdereveva();
+    ~ZavidezEdereveva() override;
+
+    // Host calls -------------------------------------------------------------
+    const juce::String getName() const override { return "Vantrel"; }
+    bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+    double getTailLengthSeconds() const override { return 0.0; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram(int) override {}
+    const juce::String getProgramName(int) override { return {}; }
+    void changeProgramName(int, const juce::String&) override {}
+    bool hasEditor() const override { return true; }
+    juce::AudioProcessorEditor* createEditor() override;
+
+    /** [audio thread] */
+    void prepareToPlay(double sampleRate, int maximumBlock) override;
+    void releaseResources() override {}
+    /** Takes the callback lock. [any thread] */
+    void reset() override;
+    /** [audio thread] */
+    void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    /** [audio thread] */
+    void processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    using juce::AudioProcessor::processBlockBypassed;
+
+    /** [any thread] */
+    void getStateInformation(juce::MemoryBlock& destination) override;
+    /** [any thread] */
+    void setStateInformation(const void* data, int size) override;
+
+    // Operations for the editors ---------------------------------------------
+    /** Stores a pattern in a slot as one undoable step. [message thread] */
+    void setSlotPattern(int slot, const Pattern& pattern);
+    /** The slot's current pattern (a copy). [message thread] */
+    Pattern slotPattern(int slot) const;
+    /** Switches the playing slot at once, as a complete host gesture. [message thread] */
+    void selectSlot(int slot);
+    /** Plays a pattern in place of one slot's own while a drag lasts. [message thread] */
+    void auditionPattern(int slot, const Pattern& pattern);
+    /** [message thread] */
+    void endAudition();
+    /** [message thread] */
+    void setPreview(bool on);
+    /** The chain text. [message thread] */
+    juce::String getChain() const;
+
+    juce::UndoManager& getUndoManager() noexcept { return undoManager; }
+    juce::AudioProcessorValueTreeState& getParameterState() noexcept { return parameters; }
+
+    // Read-outs for the editors ----------------------------------------------
+    /** Values one engine publishes. [any thread] */
+    const EnginePublished& enginePublished(int layer) const noexcept;
+    /** The slot the editors show as playing. [any thread] */
+    int getShownSlot() const noexcept { return shownSlot.load(std::memory_order_relaxed); }
+    /** The chain step shown, -1 when the chain is off. [any thread] */
+    int getChainStepShown() const noexcept { return chainStepShown.load(std::memory_order_relaxed); }
+
+    /** Snapshots still owned by the processor, published or waiting to be freed. [message thread] */
+    size_t ownedSnapshots() const;
+
+private:
+    void timerCallback() override;
+
+    /** Copies the slots (and the audition) into a new snapshot and hands it over. [message thread, or a host state call] */
+    void publishPatterns();
+    /** Stores a pattern in a slot and publishes; used by the undoable action. [message thread] */
+    bool storeSlot(int slot, const Pattern& pattern);
+    void endAuditionLocked();
+
+    void renderBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept;
+    void renderSegment(float* const* channels, int numChannels, int start, int end, const PatternSnapshot& snapshot,
+                       double blockBeats, double beatsPerSample, double tempo, bool playing) noexcept;
+
+    juce::AudioProcessorValueTreeState parameters;
+    ZovuvozParams::Reader params;
+    juce::UndoManager undoManager;
+
+    // Message-thread master copies; writes are serialised with host state calls.
+    juce::CriticalSection slotsLock;
+    std::array<Pattern, kSlots> slots;
+    int auditionSlot = -1;
+    Pattern auditionPatternValue;
+    juce::String chainText{"1x1,2x1"};
+
+    SnapshotExchange<PatternSnapshot> snapshots;
+    Pattern dryPattern; // an empty layer: played by absent layers and Dry chain steps
+
+    std::array<LayerEngine, kLayers> engines;
+    double sampleRate = 44100.0;
+
+    // Slot switching state.
+    int paramSlot = -1;
+    int playingSlot = 0;
+    double restartOffset = 0.0;
+    std::atomic<bool> slotRequest{false};
+    std::atomic<int> shownSlot{0};
+    std::atomic<int> chainStepShown{-1};
+
+    std::atomic<bool> previewOn{false};
+
+    BypassRing bypassRing;
+    juce::AudioBuffer<float> bypassScratch;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ZavidezEdereveva)
+};
+
+} // namespace vantrel

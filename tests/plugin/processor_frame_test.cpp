@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include "AllocationCounter.h"
+#include "ProcessorHarness.h"
+
+using testing_support::isDelayedCopy;
+using testing_support::noise;
+using testing_support::ProcessorHarness;
+
+TEST(ProcessorFrame, AcceptsMatchingMonoOrStereoOnly)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    vantrel::ZavidezEdereveva processor;
+    using Set = juce::AudioChannelSet;
+    struct Case
+    {
+        Set in, out;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {Set::mono(), Set::mono(), true},         {Set::stereo(), Set::stereo(), true},
+        {Set::mono(), Set::stereo(), false},      {Set::stereo(), Set::mono(), false},
+        {Set::stereo(), Set::disabled(), false},  {Set::disabled(), Set::stereo(), false},
+        {Set::create5point1(), Set::create5point1(), false},
+    };
+    for (const auto& c : cases)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add(c.in);
+        layout.outputBuses.add(c.out);
+        EXPECT_EQ(processor.checkBusesLayoutSupported(layout), c.accepted)
+            << c.in.getDescription() << " -> " << c.out.getDescription();
+    }
+}
+
+TEST(ProcessorFrame, EmptyPatternIsAnExact32SampleDelayAtEveryRateAndBlockSize)
+{
+    for (double rate : {44100.0, 48000.0, 96000.0})
+        for (int block : {1, 64, 512, 4096})
+        {
+            ProcessorHarness h(rate, block);
+            h.playEmptyPattern();
+            EXPECT_EQ(h.processor->getLatencySamples(), 32);
+            const auto input = noise(2, 6000);
+            const auto output = h.run(input, [block](int) { return block; });
+            EXPECT_TRUE(isDelayedCopy(input, output, 32)) << "rate " << rate << " block " << block;
+        }
+}
+
+TEST(ProcessorFrame, MonoTrackIsDelayedToo)
+{
+    ProcessorHarness h(48000.0, 256, 1);
+    h.playEmptyPattern();
+    const auto input = noise(1, 3000);
+    EXPECT_TRUE(isDelayedCopy(input, h.run(input, [](int) { return 256; }), 32));
+}
+
+TEST(ProcessorFrame, BypassSwitchingKeepsTheDelayedSignalSeamless)
+{
+    // Irregular block sizes, and bypass toggling on a pattern that is not a multiple of anything.
+    ProcessorHarness h(48000.0, 300);
+    h.playEmptyPattern();
+    const auto input = noise(2, 20000, 3);
+    const auto output = h.run(
+        input, [](int i) { return 1 + (i * 37) % 300; }, [](int i) { return (i % 5) == 1 || (i % 7) == 3; });
+    EXPECT_TRUE(isDelayedCopy(input, output, 32));
+}
+
+TEST(ProcessorFrame, BypassedOutputIsTheInputDelayedWhateverThePattern)
+{
+    ProcessorHarness h(44100.0, 128);
+    const auto input = noise(2, 5000, 11);
+    const auto output = h.run(input, [](int) { return 128; }, [](int) { return true; });
+    EXPECT_TRUE(isDelayedCopy(input, output, 32));
+}
+
+TEST(ProcessorFrame, PlayPositionMovesWhileBypassed)
+{
+    ProcessorHarness h(48000.0, 512);
+    const auto before = h.processor->enginePublished(0).updates.load();
+    h.run(noise(2, 48000), [](int) { return 512; }, [](int) { return true; });
+    const auto& published = h.processor->enginePublished(0);
+    EXPECT_GT(published.updates.load(), before);
+    EXPECT_TRUE(published.playing.load());
+    EXPECT_GT(published.position.load(), 0.0);
+}
+
+TEST(ProcessorFrame, ZeroSamplesOrChannelsChangeNothing)
+{
+    ProcessorHarness h(48000.0, 64);
+    h.playEmptyPattern();
+    juce::MidiBuffer midi;
+    const auto updates = h.processor->enginePublished(0).updates.load();
+    juce::AudioBuffer<float> empty(2, 0);
+    h.processor->processBlock(empty, midi);
+    juce::AudioBuffer<float> noChannels(0, 64);
+    h.processor->processBlock(noChannels, midi);
+    EXPECT_EQ(h.processor->enginePublished(0).updates.load(), updates);
+}
+
+TEST(ProcessorFrame, ProcessingNeverAllocates)
+{
+    ProcessorHarness h(48000.0, 512);
+    const auto input = noise(2, 512);
+    juce::AudioBuffer<float> block(2, 512);
+    juce::MidiBuffer midi;
+    for (int round = 0; round < 200; ++round)
+    {
+        block.makeCopyOf(input, true);
+        h.head.setSample(round * 512);
+        testing_support::armAllocationCounter();
+        if (round % 3 == 2)
+            h.processor->processBlockBypassed(block, midi);
+        else
+            h.processor->processBlock(block, midi);
+        EXPECT_EQ(testing_support::disarmAllocationCounter(), 0) << "round " << round;
+        if (round == 50)
+            h.processor->setSlotPattern(3, vantrel::Pattern{}); // a publish between blocks
+    }
+}
+
+TEST(ProcessorFrame, RetiredSnapshotsAreFreedByTheTimer)
+{
+    ProcessorHarness h(48000.0, 64);
+    vantrel::Pattern p;
+    p.length = 2;
+    for (int i = 0; i < 10; ++i)
+    {
+        p.freeLength = static_cast<std::uint8_t>(i == 0 ? 0 : 4 + i);
+        h.processor->setSlotPattern(5, p);
+    }
+    // Publishing already collects what the audio thread does not hold.
+    EXPECT_LE(h.processor->ownedSnapshots(), 2u);
+    h.run(noise(2, 64), [](int) { return 64; });
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(700);
+    EXPECT_EQ(h.processor->ownedSnapshots(), 1u);
+}

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include "ProcessorHarness.h"
+#include "ui/model/PatternText.h"
+
+namespace
+{
+vantrel::Pattern parsed(const char* text)
+{
+    auto p = vantrel::parsePattern(text);
+    EXPECT_TRUE(p.has_value()) << text;
+    return p.value_or(vantrel::Pattern{});
+}
+
+std::string slotText(vantrel::ZavidezEdereveva& processor, int slot)
+{
+    return vantrel::serialisePattern(processor.slotPattern(slot));
+}
+
+juce::MemoryBlock stateWithXml(const juce::String& xml)
+{
+    juce::MemoryBlock block;
+    juce::XmlElement dummy("x");
+    auto element = juce::parseXML(xml);
+    juce::AudioProcessor::copyXmlToBinary(*element, block);
+    return block;
+}
+} // namespace
+
+TEST(SavedState, RoundTripsEverySlotAndParameter)
+{
+    testing_support::ProcessorHarness a;
+    const char* fourLayers = "1bar|0+8:half:tape;2bars|0+4:repeat:1/16;half|4+4:mute:gate8;1bar|0+16:filter:lpup%50";
+    a.processor->setSlotPattern(2, parsed(fourLayers));
+    a.processor->setSlotPattern(7, parsed("3beats|0+16:half:tape"));
+    auto& params = a.processor->getParameterState();
+    params.getParameter("mix")->setValueNotifyingHost(0.377f);
+    params.getParameter("band")->setValueNotifyingHost(1.0f);
+    params.getParameter("keyHeld")->setValueNotifyingHost(1.0f);
+
+    juce::MemoryBlock saved;
+    a.processor->getStateInformation(saved);
+    ASSERT_GT(saved.getSize(), 9u);
+    EXPECT_EQ(std::memcmp(saved.getData(), "VC2!", 4), 0);
+
+    testing_support::ProcessorHarness b;
+    b.processor->setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
+    for (int slot = 0; slot < vantrel::kSlots; ++slot)
+        EXPECT_EQ(slotText(*b.processor, slot), slotText(*a.processor, slot)) << "slot " << slot;
+    EXPECT_EQ(slotText(*b.processor, 2), fourLayers);
+    for (auto* p : a.processor->getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(p);
+        EXPECT_EQ(b.processor->getParameterState().getParameter(ranged->getParameterID())->getValue(),
+                  ranged->getValue())
+            << ranged->getParameterID();
+    }
+    EXPECT_EQ(b.processor->getChain(), "1x1,2x1");
+}
+
+TEST(SavedState, FallbacksPerSlotAndForTheChain)
+{
+    testing_support::ProcessorHarness h;
+    h.processor->setStateInformation(nullptr, 0);
+    const auto state = stateWithXml("<Vantrel><Patterns>"
+                                    "<Slot text=\"1bar|0+8:half:tape\"/>"
+                                    "<Slot text=\"not a pattern\"/>"
+                                    "<Slot text=\"1bar|8+8:repeat:1/5\"/>"
+                                    "</Patterns></Vantrel>");
+    h.processor->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    EXPECT_EQ(slotText(*h.processor, 0), "1bar|0+8:half:tape");
+    EXPECT_EQ(slotText(*h.processor, 1), "1bar|");
+    EXPECT_EQ(slotText(*h.processor, 2), "1bar|8+8:repeat:1/16");
+    for (int slot = 3; slot < vantrel::kSlots; ++slot)
+        EXPECT_EQ(slotText(*h.processor, slot), "1bar|");
+    EXPECT_EQ(h.processor->getChain(), "1x1,2x1");
+}
+
+TEST(SavedState, MalformedDataChangesNothing)
+{
+    testing_support::ProcessorHarness h;
+    h.processor->setSlotPattern(4, parsed("1bar|0+4:reverse:normal"));
+    const std::string before = slotText(*h.processor, 4);
+    const auto good = stateWithXml("<Vantrel><Patterns><Slot text=\"1bar|\"/></Patterns></Vantrel>");
+
+    std::vector<juce::MemoryBlock> bad;
+    bad.emplace_back(good.getData(), 8);                          // header only
+    bad.emplace_back("XC2!\x10\0\0\0<Vantrel/>\0", 17);           // wrong magic
+    bad.emplace_back("VC2!\0\0\0\0<Vantrel/>\0", 17);              // zero length
+    bad.push_back(stateWithXml("<Other><Patterns/></Other>"));    // wrong root tag
+    bad.emplace_back("VC2!\x10\0\0\0<Vantrel><unclosed\0", 27);   // XML that does not parse
+    for (const auto& block : bad)
+    {
+        h.processor->setStateInformation(block.getData(), static_cast<int>(block.getSize()));
+        EXPECT_EQ(slotText(*h.processor, 4), before);
+    }
+    EXPECT_TRUE(h.processor->getUndoManager().canUndo());
+}
+
+TEST(SavedState, NoPatternsChildKeepsTheSlots)
+{
+    testing_support::ProcessorHarness h;
+    h.processor->setSlotPattern(1, parsed("1bar|0+2:scratch:1/8"));
+    const auto state = stateWithXml("<Vantrel chain=\"3x2\"/>");
+    h.processor->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    EXPECT_EQ(slotText(*h.processor, 1), "1bar|0+2:scratch:1/8");
+    EXPECT_FALSE(h.processor->getUndoManager().canUndo()); // loading clears the history
+}
+
+TEST(Undo, EqualPatternMakesNoStepAndUndoRedoRestoreExactly)
+{
+    testing_support::ProcessorHarness h;
+    auto& undo = h.processor->getUndoManager();
+    const std::string original = slotText(*h.processor, 0);
+    h.processor->setSlotPattern(0, h.processor->slotPattern(0));
+    EXPECT_FALSE(undo.canUndo());
+
+    const char* changed = "1bar|0+8:half:tape;1bar|8+8:reverse:half";
+    h.processor->setSlotPattern(0, parsed(changed));
+    EXPECT_TRUE(undo.undo());
+    EXPECT_EQ(slotText(*h.processor, 0), original);
+    EXPECT_TRUE(undo.redo());
+    EXPECT_EQ(slotText(*h.processor, 0), changed);
+}
+
+TEST(Undo, KeepsTheThirtyMostRecentChanges)
+{
+    testing_support::ProcessorHarness h;
+    auto& undo = h.processor->getUndoManager();
+    for (int i = 1; i <= 31; ++i)
+        h.processor->setSlotPattern(3, parsed(("1bar|0+" + std::to_string(i % 16 + 1) + ":repeat:1/8;" +
+                                               std::to_string(i) + "beats|")
+                                                  .c_str()));
+    int undone = 0;
+    while (undo.undo())
+        ++undone;
+    EXPECT_EQ(undone, 30);
+}

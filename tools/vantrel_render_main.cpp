@@ -1,0 +1,227 @@
+// vantrel-render: renders a WAV file through the real processor with a simulated
+// host transport that plays from song position 0.
+//
+// The output holds exactly the samples the processor produced, block after block,
+// as many as the input has (no latency compensation, no tail), so renders can be
+// compared sample for sample.
+#include "plugin/SimulatedPlayHead.h"
+#include "plugin/ZavidezEdereveva.h"
+#include "ui/model/PatternText.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_events/juce_events.h>
+
+#include <cmath>
+#include <iostream>
+#include <optional>
+
+namespace
+{
+
+struct Options
+{
+    juce::File input;
+    juce::File output{juce::File::getCurrentWorkingDirectory().getChildFile("vantrel-render.wav")};
+    std::optional<std::string> pattern;
+    double bpm = 120.0;
+    int block = 512;
+    double rate = 0.0; // 0: the input's own rate
+    bool bypass = false;
+};
+
+[[noreturn]] void fail(const juce::String& message)
+{
+    std::cerr << "vantrel-render: " << message << std::endl;
+    std::exit(2);
+}
+
+void usage()
+{
+    std::cout << "usage: vantrel-render [--in FILE.wav] [--out FILE.wav] [--pattern TEXT] [--bpm N]\n"
+                 "                      [--block N] [--rate N] [--bypass]\n";
+}
+
+double number(const juce::String& option, const juce::String& text, double low, double high)
+{
+    const auto trimmed = text.trim();
+    if (trimmed.isEmpty() || !trimmed.containsOnly("0123456789.-+eE"))
+        fail("bad value for " + option + ": \"" + text + "\"");
+    const double v = trimmed.getDoubleValue();
+    if (!std::isfinite(v) || v < low || v > high)
+        fail("value for " + option + " out of range: " + text);
+    return v;
+}
+
+Options parseOptions(const juce::StringArray& args)
+{
+    Options o;
+    for (int i = 0; i < args.size(); ++i)
+    {
+        const auto& a = args[i];
+        auto value = [&]() -> juce::String
+        {
+            if (i + 1 >= args.size())
+                fail("missing value after " + a);
+            return args[++i];
+        };
+        if (a == "--in")
+            o.input = juce::File::getCurrentWorkingDirectory().getChildFile(value());
+        else if (a == "--out")
+            o.output = juce::File::getCurrentWorkingDirectory().getChildFile(value());
+        else if (a == "--pattern")
+            o.pattern = value().toStdString();
+        else if (a == "--bpm")
+            o.bpm = number(a, value(), 1.0, 999.0);
+        else if (a == "--block")
+            o.block = static_cast<int>(number(a, value(), 1.0, 65536.0));
+        else if (a == "--rate")
+            o.rate = number(a, value(), 8000.0, 384000.0);
+        else if (a == "--bypass")
+            o.bypass = true;
+        else if (a == "--help" || a == "-h")
+        {
+            usage();
+            std::exit(0);
+        }
+        else
+            fail("unknown option " + a);
+    }
+    return o;
+}
+
+/** A two-second test signal: a decaying tone burst on every beat over quiet noise. */
+juce::AudioBuffer<float> generatedSignal(double rate, double bpm)
+{
+    const int length = static_cast<int>(rate * 2.0);
+    juce::AudioBuffer<float> buffer(2, length);
+    juce::Random random(1234);
+    const double beat = rate * 60.0 / bpm;
+    for (int i = 0; i < length; ++i)
+    {
+        const double inBeat = std::fmod(i, beat) / rate;
+        const double tone = std::sin(2.0 * juce::MathConstants<double>::pi * 220.0 * i / rate) *
+                            std::exp(-inBeat * 8.0);
+        const float noise = (random.nextFloat() * 2.0f - 1.0f) * 0.02f;
+        buffer.setSample(0, i, static_cast<float>(0.5 * tone) + noise);
+        buffer.setSample(1, i, static_cast<float>(0.5 * tone) - noise);
+    }
+    return buffer;
+}
+
+juce::AudioBuffer<float> readInput(const juce::File& file, double& fileRate)
+{
+    if (!file.existsAsFile())
+        fail("cannot read input file " + file.getFullPathName());
+    juce::WavAudioFormat wav;
+    auto stream = file.createInputStream();
+    if (stream == nullptr)
+        fail("cannot read input file " + file.getFullPathName());
+    std::unique_ptr<juce::AudioFormatReader> reader(wav.createReaderFor(stream.release(), true));
+    if (reader == nullptr)
+        fail("not a WAV file: " + file.getFullPathName());
+    if (reader->lengthInSamples > std::numeric_limits<int>::max() || reader->numChannels < 1)
+        fail("unsupported WAV file: " + file.getFullPathName());
+    fileRate = reader->sampleRate > 0 ? reader->sampleRate : 44100.0;
+    juce::AudioBuffer<float> buffer(static_cast<int>(std::min(2u, reader->numChannels)),
+                                    static_cast<int>(reader->lengthInSamples));
+    reader->read(&buffer, 0, buffer.getNumSamples(), 0, true, buffer.getNumChannels() > 1);
+    return buffer;
+}
+
+/** Band-limited sample-rate conversion of a whole buffer. */
+juce::AudioBuffer<float> resample(const juce::AudioBuffer<float>& in, double fromRate, double toRate)
+{
+    const double ratio = fromRate / toRate;
+    const int outLength = static_cast<int>(std::llround(in.getNumSamples() / ratio));
+    juce::MemoryAudioSource source(const_cast<juce::AudioBuffer<float>&>(in), false, false);
+    juce::ResamplingAudioSource resampler(&source, false, in.getNumChannels());
+    resampler.setResamplingRatio(ratio);
+    resampler.prepareToPlay(4096, toRate);
+    juce::AudioBuffer<float> out(in.getNumChannels(), outLength);
+    juce::AudioSourceChannelInfo info(&out, 0, outLength);
+    resampler.getNextAudioBlock(info);
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add(juce::String::fromUTF8(argv[i]));
+    const Options options = parseOptions(args);
+
+    double fileRate = 44100.0;
+    juce::AudioBuffer<float> input =
+        options.input == juce::File() ? generatedSignal(options.rate > 0 ? options.rate : 44100.0, options.bpm)
+                                      : readInput(options.input, fileRate);
+    if (options.input == juce::File() && options.rate > 0)
+        fileRate = options.rate;
+    const double rate = options.rate > 0 ? options.rate : fileRate;
+    if (std::abs(rate - fileRate) > 1e-9)
+        input = resample(input, fileRate, rate);
+
+    vantrel::ZavidezEdereveva processor;
+    const int channels = input.getNumChannels();
+    const auto set = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add(set);
+    layout.outputBuses.add(set);
+    if (!processor.setBusesLayout(layout))
+        fail("the processor refused the channel layout");
+
+    if (options.pattern)
+    {
+        auto parsed = vantrel::parsePattern(*options.pattern);
+        if (!parsed)
+            fail("not a valid pattern text: " + juce::String(*options.pattern));
+        processor.setSlotPattern(0, *parsed);
+        processor.selectSlot(0);
+    }
+
+    vantrel::SimulatedPlayHead head(options.bpm, rate);
+    processor.setPlayHead(&head);
+    processor.setRateAndBufferSizeDetails(rate, options.block);
+    processor.prepareToPlay(rate, options.block);
+
+    juce::AudioBuffer<float> output(channels, input.getNumSamples());
+    juce::AudioBuffer<float> block(channels, options.block);
+    juce::MidiBuffer midi;
+    for (int start = 0; start < input.getNumSamples(); start += options.block)
+    {
+        const int count = std::min(options.block, input.getNumSamples() - start);
+        block.setSize(channels, count, false, false, true);
+        for (int ch = 0; ch < channels; ++ch)
+            block.copyFrom(ch, 0, input, ch, start, count);
+        head.setSample(start);
+        midi.clear();
+        if (options.bypass)
+            processor.processBlockBypassed(block, midi);
+        else
+            processor.processBlock(block, midi);
+        for (int ch = 0; ch < channels; ++ch)
+            output.copyFrom(ch, start, block, ch, 0, count);
+    }
+    processor.releaseResources();
+
+    // Write through a temporary file so that a failed write leaves nothing behind.
+    juce::TemporaryFile temp(options.output);
+    {
+        auto stream = temp.getFile().createOutputStream();
+        if (stream == nullptr)
+            fail("cannot write " + options.output.getFullPathName());
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer(wav.createWriterFor(
+            stream.get(), rate, static_cast<unsigned>(channels), 32, {}, 0));
+        if (writer == nullptr)
+            fail("cannot write a 32-bit float WAV file");
+        stream.release(); // the writer owns the stream now
+        if (!writer->writeFromAudioSampleBuffer(output, 0, output.getNumSamples()))
+            fail("cannot write " + options.output.getFullPathName());
+    }
+    if (!temp.overwriteTargetFileWithTemporary())
+        fail("cannot write " + options.output.getFullPathName());
+    return 0;
+}
