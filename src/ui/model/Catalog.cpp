@@ -1,6 +1,8 @@
 // The catalog's constant tables and the lookups over them.
 #include "ui/model/Catalog.h"
 
+#include "ui/model/Pattern.h"
+
 #include <array>
 
 namespace vantrel::catalog
@@ -149,6 +151,13 @@ constexpr std::array<FilterVariant, 25> kFilter{{
     {"driveup", "Drive up", "Drive", 5, 20000, 20, 0, 24},
     {"destroy", "Destroy", "Drive", 6, 5000, 5000, 0, 5},
     {"destroyup", "Destroy up", "Drive", 6, 20000, 1200, 0, 4},
+}};
+
+constexpr std::array<LengthInfo, 4> kLengths{{
+    {"half", "1/2 bar", kLengthBeats[0]},
+    {"1bar", "1 bar", kLengthBeats[1]},
+    {"2bars", "2 bars", kLengthBeats[2]},
+    {"4bars", "4 bars", kLengthBeats[3]},
 }};
 
 constexpr std::array<int, 12> kToolOrder{1, 2, 3, 7, 4, 5, 8, 6, 9, 0, 10, 11};
