@@ -99,8 +99,8 @@ juce::AudioBuffer<float> generatedSignal(double rate, double bpm)
     for (int i = 0; i < length; ++i)
     {
         const double inBeat = std::fmod(i, beat) / rate;
-        const double tone = std::sin(2.0 * juce::MathConstants<double>::pi * 220.0 * i / rate) *
-                            std::exp(-inBeat * 8.0);
+        const double tone =
+            std::sin(2.0 * juce::MathConstants<double>::pi * 220.0 * i / rate) * std::exp(-inBeat * 8.0);
         const float noise = (random.nextFloat() * 2.0f - 1.0f) * 0.02f;
         buffer.setSample(0, i, static_cast<float>(0.5 * tone) + noise);
         buffer.setSample(1, i, static_cast<float>(0.5 * tone) - noise);
@@ -155,8 +155,9 @@ int main(int argc, char** argv)
 
     double fileRate = 44100.0;
     juce::AudioBuffer<float> input =
-        options.input == juce::File() ? generatedSignal(options.rate > 0 ? options.rate : 44100.0, options.bpm)
-                                      : readInput(options.input, fileRate);
+        options.input == juce::File()
+            ? generatedSignal(options.rate > 0 ? options.rate : 44100.0, options.bpm)
+            : readInput(options.input, fileRate);
     if (options.input == juce::File() && options.rate > 0)
         fileRate = options.rate;
     const double rate = options.rate > 0 ? options.rate : fileRate;
@@ -213,8 +214,8 @@ int main(int argc, char** argv)
         if (stream == nullptr)
             fail("cannot write " + options.output.getFullPathName());
         juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer(wav.createWriterFor(
-            stream.get(), rate, static_cast<unsigned>(channels), 32, {}, 0));
+        std::unique_ptr<juce::AudioFormatWriter> writer(
+            wav.createWriterFor(stream.get(), rate, static_cast<unsigned>(channels), 32, {}, 0));
         if (writer == nullptr)
             fail("cannot write a 32-bit float WAV file");
         stream.release(); // the writer owns the stream now

@@ -37,8 +37,8 @@ void LayerEngine::setBandSplit(float) noexcept {}
 void LayerEngine::setResample(int) noexcept {}
 void LayerEngine::setRepeatRefresh(int) noexcept {}
 
-void LayerEngine::process(float* const* channels, int numChannels, int numSamples, const Pattern& layer, int slot,
-                          const EnginePosition& position) noexcept
+void LayerEngine::process(float* const* channels, int numChannels, int numSamples, const Pattern& layer,
+                          int slot, const EnginePosition& position) noexcept
 {
     const int used = std::min({numChannels, channelCount, kMaxChannels});
     int pos = delayPos;
@@ -59,7 +59,8 @@ void LayerEngine::process(float* const* channels, int numChannels, int numSample
     publish(layer, slot, position, numSamples);
 }
 
-void LayerEngine::publish(const Pattern& layer, int slot, const EnginePosition& position, int numSamples) noexcept
+void LayerEngine::publish(const Pattern& layer, int slot, const EnginePosition& position,
+                          int numSamples) noexcept
 {
     const double tempo = position.tempo > 0.0 ? std::clamp(position.tempo, 1.0, 999.0) : 120.0;
     const double samplesPerBeat = sampleRate * 60.0 / tempo;

@@ -36,7 +36,7 @@ public:
     void setMix(float amount) noexcept; // 0..1; NaN keeps the previous target
     void setBand(int band) noexcept;    // 0 full, 1 highs, 2 lows
     void setBandSplit(float hertz) noexcept;
-    void setResample(int mode) noexcept;           // 0 Clean, 1 Vintage, 2 Warm
+    void setResample(int mode) noexcept;            // 0 Clean, 1 Vintage, 2 Warm
     void setRepeatRefresh(int sixteenths) noexcept; // -1 as drawn, 0 off, else 16ths
 
     /**

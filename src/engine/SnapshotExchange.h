@@ -15,8 +15,7 @@
 namespace vantrel
 {
 
-template <typename Snapshot>
-class SnapshotExchange
+template <typename Snapshot> class SnapshotExchange
 {
 public:
     SnapshotExchange() = default;

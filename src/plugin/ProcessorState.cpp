@@ -53,8 +53,8 @@ void ZavidezEdereveva::setStateInformation(const void* data, int size)
         return;
     const size_t available = static_cast<size_t>(size) - 8;
     const size_t length = std::min<size_t>(declared, available);
-    const auto text = juce::String::fromUTF8(reinterpret_cast<const char*>(bytes + 8),
-                                             static_cast<int>(length));
+    const auto text =
+        juce::String::fromUTF8(reinterpret_cast<const char*>(bytes + 8), static_cast<int>(length));
     auto xml = juce::parseXML(text);
     if (xml == nullptr || !xml->getTagName().equalsIgnoreCase(kStateType))
         return;

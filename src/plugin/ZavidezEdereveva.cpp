@@ -29,7 +29,10 @@ ZavidezEdereveva::ZavidezEdereveva()
     startTimer(500);
 }
 
-ZavidezEdereveva::~ZavidezEdereveva() { stopTimer(); }
+ZavidezEdereveva::~ZavidezEdereveva()
+{
+    stopTimer();
+}
 
 bool ZavidezEdereveva::isBusesLayoutSupported(const BusesLayout& layouts) const
 {
@@ -187,8 +190,8 @@ void ZavidezEdereveva::renderBlock(juce::AudioBuffer<float>& buffer, juce::MidiB
 }
 
 void ZavidezEdereveva::renderSegment(float* const* channels, int numChannels, int start, int end,
-                                     const PatternSnapshot& snapshot, double blockBeats, double beatsPerSample,
-                                     double tempo, bool playing) noexcept
+                                     const PatternSnapshot& snapshot, double blockBeats,
+                                     double beatsPerSample, double tempo, bool playing) noexcept
 {
     if (end <= start)
         return;
@@ -337,4 +340,7 @@ const EnginePublished& ZavidezEdereveva::enginePublished(int layer) const noexce
 
 } // namespace vantrel
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new vantrel::ZavidezEdereveva(); }
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new vantrel::ZavidezEdereveva();
+}

@@ -94,15 +94,17 @@ public:
 private:
     void timerCallback() override;
 
-    /** Copies the slots (and the audition) into a new snapshot and hands it over. [message thread, or a host state call] */
+    /** Copies the slots (and the audition) into a new snapshot and hands it over. [message thread, or a host
+     * state call] */
     void publishPatterns();
     /** Stores a pattern in a slot and publishes; used by the undoable action. [message thread] */
     bool storeSlot(int slot, const Pattern& pattern);
     void endAuditionLocked();
 
     void renderBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept;
-    void renderSegment(float* const* channels, int numChannels, int start, int end, const PatternSnapshot& snapshot,
-                       double blockBeats, double beatsPerSample, double tempo, bool playing) noexcept;
+    void renderSegment(float* const* channels, int numChannels, int start, int end,
+                       const PatternSnapshot& snapshot, double blockBeats, double beatsPerSample,
+                       double tempo, bool playing) noexcept;
 
     juce::AudioProcessorValueTreeState parameters;
     ZovuvozParams::Reader params;

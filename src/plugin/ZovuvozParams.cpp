@@ -9,14 +9,18 @@ namespace
 {
 constexpr int kVersion = 1;
 
-juce::ParameterID id(const char* name) { return juce::ParameterID{name, kVersion}; }
+juce::ParameterID id(const char* name)
+{
+    return juce::ParameterID{name, kVersion};
+}
 
 std::unique_ptr<juce::AudioParameterBool> boolean(const char* name, const char* label, bool defaultValue)
 {
     return std::make_unique<juce::AudioParameterBool>(id(name), label, defaultValue);
 }
 
-std::unique_ptr<juce::AudioParameterChoice> choice(const char* name, const char* label, juce::StringArray options)
+std::unique_ptr<juce::AudioParameterChoice> choice(const char* name, const char* label,
+                                                   juce::StringArray options)
 {
     return std::make_unique<juce::AudioParameterChoice>(id(name), label, std::move(options), 0);
 }
@@ -51,8 +55,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout createLayout()
             [](float v, int) { return juce::String(juce::roundToInt(v)) + "%"; })));
 
     layout.add(std::make_unique<juce::AudioParameterFloat>(
-        id(smooth), "Smooth", juce::NormalisableRange<float>(0.5f, 20.0f, 0.1f, skewForCentre(0.5f, 20.0f, 4.0f)),
-        4.0f,
+        id(smooth), "Smooth",
+        juce::NormalisableRange<float>(0.5f, 20.0f, 0.1f, skewForCentre(0.5f, 20.0f, 4.0f)), 4.0f,
         juce::AudioParameterFloatAttributes().withLabel("ms").withStringFromValueFunction(
             [](float v, int) { return juce::String(v, 1) + " ms"; })));
 

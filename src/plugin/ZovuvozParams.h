@@ -26,9 +26,9 @@ inline constexpr const char* hitRestart = "hitRestart";
 inline constexpr const char* resample = "resample";
 inline constexpr const char* repeatRefresh = "repeatRefresh";
 
-inline constexpr std::array<const char*, 14> allIds{pattern,   mix,       smooth,    midiSelect, triggerSync,
-                                                    keyHeld,   freeRun,   chainOn,   retrigger,  band,
-                                                    bandSplit, hitRestart, resample, repeatRefresh};
+inline constexpr std::array<const char*, 14> allIds{
+    pattern, mix,       smooth, midiSelect, triggerSync, keyHeld,  freeRun,
+    chainOn, retrigger, band,   bandSplit,  hitRestart,  resample, repeatRefresh};
 
 /** The skew that puts a range's centre at the given value. */
 float skewForCentre(float start, float end, float centre);
@@ -39,19 +39,19 @@ juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
 /** The parameter values one block works with, already rounded and clamped. */
 struct BlockValues
 {
-    int slot = 0;           // 0..11
-    float mix = 1.0f;       // 0..1, NaN when the raw value was NaN
-    float smoothMs = 4.0f;  // NaN when the raw value was NaN
+    int slot = 0;          // 0..11
+    float mix = 1.0f;      // 0..1, NaN when the raw value was NaN
+    float smoothMs = 4.0f; // NaN when the raw value was NaN
     bool midiSelect = true;
     double syncBeats = 0.0; // 0, 0.25, 0.5, 1, 2 or 4
     bool keyHeld = false;
     bool freeRun = false;
     bool chainOn = false;
     bool retrigger = false;
-    int band = 0;           // 0 full, 1 highs, 2 lows
+    int band = 0; // 0 full, 1 highs, 2 lows
     float bandSplitHz = 200.0f;
-    int hitRestart = 0;     // 0..3
-    int resample = 0;       // 0..2
+    int hitRestart = 0;       // 0..3
+    int resample = 0;         // 0..2
     int refreshOverride = -1; // -1 as drawn, 0 off, else 16ths
 };
 

@@ -44,7 +44,8 @@ struct ProcessorHarness
      * Runs a whole signal through the processor in blocks whose sizes come from
      * blockSize(index); bypassed(index) picks processBlockBypassed.
      */
-    juce::AudioBuffer<float> run(const juce::AudioBuffer<float>& input, const std::function<int(int)>& blockSize,
+    juce::AudioBuffer<float> run(const juce::AudioBuffer<float>& input,
+                                 const std::function<int(int)>& blockSize,
                                  const std::function<bool(int)>& bypassed = {})
     {
         juce::AudioBuffer<float> output(input.getNumChannels(), input.getNumSamples());

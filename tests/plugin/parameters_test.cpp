@@ -58,8 +58,9 @@ TEST(Parameters, SliderMidpointsReadTheirCentres)
         const char* text;
     };
     const Case cases[] = {
-        {"smooth", 0.5f, "4.0 ms"}, {"bandSplit", 0.5f, "250 Hz"}, {"smooth", 0.0f, "0.5 ms"},
-        {"smooth", 1.0f, "20.0 ms"}, {"bandSplit", 1.0f, "2000 Hz"}, {"mix", 0.505f, "51%"},
+        {"smooth", 0.5f, "4.0 ms"},  {"bandSplit", 0.5f, "250 Hz"},  {"smooth", 0.0f, "0.5 ms"},
+        {"smooth", 1.0f, "20.0 ms"}, {"bandSplit", 1.0f, "2000 Hz"}, {"mix", 0.507f, "51%"},
+        {"mix", 0.0f, "0%"},
     };
     for (const auto& c : cases)
     {

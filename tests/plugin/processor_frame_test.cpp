@@ -18,9 +18,12 @@ TEST(ProcessorFrame, AcceptsMatchingMonoOrStereoOnly)
         bool accepted;
     };
     const Case cases[] = {
-        {Set::mono(), Set::mono(), true},         {Set::stereo(), Set::stereo(), true},
-        {Set::mono(), Set::stereo(), false},      {Set::stereo(), Set::mono(), false},
-        {Set::stereo(), Set::disabled(), false},  {Set::disabled(), Set::stereo(), false},
+        {Set::mono(), Set::mono(), true},
+        {Set::stereo(), Set::stereo(), true},
+        {Set::mono(), Set::stereo(), false},
+        {Set::stereo(), Set::mono(), false},
+        {Set::stereo(), Set::disabled(), false},
+        {Set::disabled(), Set::stereo(), false},
         {Set::create5point1(), Set::create5point1(), false},
     };
     for (const auto& c : cases)
@@ -70,7 +73,8 @@ TEST(ProcessorFrame, BypassedOutputIsTheInputDelayedWhateverThePattern)
 {
     ProcessorHarness h(44100.0, 128);
     const auto input = noise(2, 5000, 11);
-    const auto output = h.run(input, [](int) { return 128; }, [](int) { return true; });
+    const auto output = h.run(
+        input, [](int) { return 128; }, [](int) { return true; });
     EXPECT_TRUE(isDelayedCopy(input, output, 32));
 }
 
@@ -78,7 +82,8 @@ TEST(ProcessorFrame, PlayPositionMovesWhileBypassed)
 {
     ProcessorHarness h(48000.0, 512);
     const auto before = h.processor->enginePublished(0).updates.load();
-    h.run(noise(2, 48000), [](int) { return 512; }, [](int) { return true; });
+    h.run(
+        noise(2, 48000), [](int) { return 512; }, [](int) { return true; });
     const auto& published = h.processor->enginePublished(0);
     EXPECT_GT(published.updates.load(), before);
     EXPECT_TRUE(published.playing.load());

@@ -30,7 +30,8 @@ juce::MemoryBlock stateWithXml(const juce::String& xml)
 TEST(SavedState, RoundTripsEverySlotAndParameter)
 {
     testing_support::ProcessorHarness a;
-    const char* fourLayers = "1bar|0+8:half:tape;2bars|0+4:repeat:1/16;half|4+4:mute:gate8;1bar|0+16:filter:lpup%50";
+    const char* fourLayers =
+        "1bar|0+8:half:tape;2bars|0+4:repeat:1/16;half|4+4:mute:gate8;1bar|0+16:filter:lpup%50";
     a.processor->setSlotPattern(2, parsed(fourLayers));
     a.processor->setSlotPattern(7, parsed("3beats|0+16:half:tape"));
     auto& params = a.processor->getParameterState();
@@ -84,11 +85,11 @@ TEST(SavedState, MalformedDataChangesNothing)
     const auto good = stateWithXml("<Vantrel><Patterns><Slot text=\"1bar|\"/></Patterns></Vantrel>");
 
     std::vector<juce::MemoryBlock> bad;
-    bad.emplace_back(good.getData(), 8);                          // header only
-    bad.emplace_back("XC2!\x10\0\0\0<Vantrel/>\0", 17);           // wrong magic
-    bad.emplace_back("VC2!\0\0\0\0<Vantrel/>\0", 17);              // zero length
-    bad.push_back(stateWithXml("<Other><Patterns/></Other>"));    // wrong root tag
-    bad.emplace_back("VC2!\x10\0\0\0<Vantrel><unclosed\0", 27);   // XML that does not parse
+    bad.emplace_back(good.getData(), 8);                        // header only
+    bad.emplace_back("XC2!\x10\0\0\0<Vantrel/>\0", 17);         // wrong magic
+    bad.emplace_back("VC2!\0\0\0\0<Vantrel/>\0", 17);           // zero length
+    bad.push_back(stateWithXml("<Other><Patterns/></Other>"));  // wrong root tag
+    bad.emplace_back("VC2!\x10\0\0\0<Vantrel><unclosed\0", 27); // XML that does not parse
     for (const auto& block : bad)
     {
         h.processor->setStateInformation(block.getData(), static_cast<int>(block.getSize()));
@@ -128,9 +129,9 @@ TEST(Undo, KeepsTheThirtyMostRecentChanges)
     testing_support::ProcessorHarness h;
     auto& undo = h.processor->getUndoManager();
     for (int i = 1; i <= 31; ++i)
-        h.processor->setSlotPattern(3, parsed(("1bar|0+" + std::to_string(i % 16 + 1) + ":repeat:1/8;" +
-                                               std::to_string(i) + "beats|")
-                                                  .c_str()));
+        h.processor->setSlotPattern(
+            3, parsed(("1bar|0+" + std::to_string(i % 16 + 1) + ":repeat:1/8;" + std::to_string(i) + "beats|")
+                          .c_str()));
     int undone = 0;
     while (undo.undo())
         ++undone;

@@ -53,15 +53,15 @@ enum Lane : int
 
 struct Block
 {
-    std::uint8_t start = 0;      // first tick, 0..191
-    std::uint8_t length = 12;    // ticks, >= 1, start + length <= 192
-    std::uint8_t mode = 1;       // Mode
-    std::uint8_t variant = 0;    // variant index, or curve slot for curve modes
-    std::int32_t chance = 100;   // 1..100 percent, or (n << 16) | mask "every n" form
-    std::uint8_t wet = 100;      // 1..100, below 100 only for filter lanes
-    std::uint16_t speed = 0;     // typed Speed in thousandths (50..3000), 0 = variant's
-    std::uint8_t keep = 0;       // keep pitch flag of Speed blocks
-    std::uint8_t refresh = 0;    // 0, 2, 4, 8 or 16 sixteenths
+    std::uint8_t start = 0;    // first tick, 0..191
+    std::uint8_t length = 12;  // ticks, >= 1, start + length <= 192
+    std::uint8_t mode = 1;     // Mode
+    std::uint8_t variant = 0;  // variant index, or curve slot for curve modes
+    std::int32_t chance = 100; // 1..100 percent, or (n << 16) | mask "every n" form
+    std::uint8_t wet = 100;    // 1..100, below 100 only for filter lanes
+    std::uint16_t speed = 0;   // typed Speed in thousandths (50..3000), 0 = variant's
+    std::uint8_t keep = 0;     // keep pitch flag of Speed blocks
+    std::uint8_t refresh = 0;  // 0, 2, 4, 8 or 16 sixteenths
 };
 
 struct CurvePoint
