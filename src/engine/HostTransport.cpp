@@ -28,7 +28,7 @@ void HostTransport::reset() noexcept
     freeRunIsActive = false;
     freeRunBeats = 0.0;
     previewIsRunning = false;
-    previewClock = 0.0;
+    previewSamples = 0;
 }
 
 TransportBlock HostTransport::advance(const HostPosition& host, int n, double sampleRate, bool freeRun,
@@ -87,14 +87,15 @@ TransportBlock HostTransport::advance(const HostPosition& host, int n, double sa
         else
         {
             if (!previewIsRunning)
-                previewClock = 0.0;
+                previewSamples = 0;
             previewNow = true;
             playing = true;
             tempo = clampTempo(loop.tempo);
-            position = previewClock;
-            block.previewBeats = previewClock;
-            if (sampleRate > 0.0)
-                previewClock += n * loop.tempo / 60.0 / sampleRate;
+            const double rate = sampleRate > 0.0 ? sampleRate : 44100.0;
+            block.previewSample = previewSamples;
+            block.previewBeats = static_cast<double>(previewSamples) * loop.tempo / 60.0 / rate;
+            position = block.previewBeats;
+            previewSamples += n;
             freeRunIsActive = false;
         }
     }
@@ -126,30 +127,28 @@ TransportBlock HostTransport::advance(const HostPosition& host, int n, double sa
     return block;
 }
 
-void renderPreview(float* const* channels, int numChannels, int n, const PreviewLoop& loop, double startBeats,
-                   double sampleRate) noexcept
+void renderPreview(float* const* channels, int numChannels, int n, const PreviewLoop& loop,
+                   std::int64_t startSample, double sampleRate) noexcept
 {
     if (!loop.loaded() || n <= 0 || !(sampleRate > 0.0))
         return;
     const double length = loop.length;
     const double step = loop.sampleRate / sampleRate;
-    const double start = std::fmod(loop.sampleRate * startBeats * 60.0 / loop.tempo, length);
     for (int k = 0; k < numChannels; ++k)
     {
         const float* source = loop.channels[std::min(k, 1)];
         if (source == nullptr)
             source = loop.channels[0];
         float* out = channels[k];
-        double pos = start < 0.0 ? start + length : start;
         for (int i = 0; i < n; ++i)
         {
-            const auto index = static_cast<int>(pos);
+            // Each sample's read position comes from its own sample count, so any
+            // split of the output into blocks reads the same positions.
+            const double pos = std::fmod(static_cast<double>(startSample + i) * step, length);
+            const auto index = std::min(static_cast<int>(pos), loop.length - 1);
             const double frac = pos - index;
             const int nextIndex = index + 1 < loop.length ? index + 1 : 0;
             out[i] = static_cast<float>(source[index] + (source[nextIndex] - source[index]) * frac);
-            pos += step;
-            while (pos >= length)
-                pos -= length;
         }
     }
 }

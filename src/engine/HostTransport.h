@@ -38,16 +38,17 @@ struct PreviewLoop
 struct TransportBlock
 {
     bool playing = false;
-    double beats = 0.0;          // position at the block's first sample
-    double tempo = 120.0;        // BPM, clamped
-    double beatsPerSample = 0.0; // bps
-    double samplesPerBeat = 0.0; // spb
-    std::int64_t blockStart = 0; // llround(beats x spb)
-    bool hostPlaying = false;    // the host itself plays (not free run, not preview)
-    bool previewRunning = false; // the preview loop replaces the input in this block
-    double previewBeats = 0.0;   // the preview clock at the block's first sample
-    bool stopPreview = false;    // the host started: the preview switch is to be cleared
-    bool freeRunning = false;    // the free-run clock drives this block
+    double beats = 0.0;             // position at the block's first sample
+    double tempo = 120.0;           // BPM, clamped
+    double beatsPerSample = 0.0;    // bps
+    double samplesPerBeat = 0.0;    // spb
+    std::int64_t blockStart = 0;    // llround(beats x spb)
+    bool hostPlaying = false;       // the host itself plays (not free run, not preview)
+    bool previewRunning = false;    // the preview loop replaces the input in this block
+    double previewBeats = 0.0;      // the preview clock at the block's first sample
+    std::int64_t previewSample = 0; // the same, in samples since the preview started
+    bool stopPreview = false;       // the host started: the preview switch is to be cleared
+    bool freeRunning = false;       // the free-run clock drives this block
 };
 
 /** Tempo clamped to 1..999 BPM; a tempo that is not above 0 (or NaN) counts as 120. */
@@ -77,16 +78,19 @@ private:
     bool freeRunIsActive = false;
     double freeRunBeats = 0.0;
     bool previewIsRunning = false;
-    double previewClock = 0.0;
+    std::int64_t previewSamples = 0; // the preview clock, counted in samples so that it
+                                     // reads the same whatever the block sizes
 };
 
 /**
- * Writes the preview loop over n samples of `numChannels` channels, as heard from
- * `startBeats` of the preview clock: channel k reads the loop's channel min(k, 1) with
- * linear interpolation, wrapping at the loop's end. [audio thread]
+ * Writes the preview loop over n samples of `numChannels` channels, from sample
+ * `startSample` of the preview clock: channel k reads the loop's channel min(k, 1)
+ * with linear interpolation (the sample after the last is the first), advancing by
+ * the loop's rate over the output rate per sample and wrapping at the loop's end.
+ * [audio thread]
  */
-void renderPreview(float* const* channels, int numChannels, int n, const PreviewLoop& loop, double startBeats,
-                   double sampleRate) noexcept;
+void renderPreview(float* const* channels, int numChannels, int n, const PreviewLoop& loop,
+                   std::int64_t startSample, double sampleRate) noexcept;
 
 /**
  * Position handed to layer `layer` (0..3) for a segment starting at block sample s:

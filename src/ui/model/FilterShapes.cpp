@@ -1,6 +1,7 @@
 #include "ui/model/FilterShapes.h"
 
 #include "ui/model/Catalog.h"
+#include "ui/model/CurvePool.h"
 #include "ui/model/VolumeShapes.h"
 
 #include <algorithm>
@@ -50,6 +51,15 @@ FilterSetting drawnFilterAt(const Curve& curve, double progress, double beats) n
     setting.q = row.q;
     setting.frequency = 20.0 * std::pow(1000.0, drawnCurveLevel(curve, progress, beats));
     setting.amount = 1.0;
+    return setting;
+}
+
+FilterSetting filterBlockAt(const Block& block, const Pattern& layer, double progress, double beats) noexcept
+{
+    FilterSetting setting = block.mode == modeFilterDrawn
+                                ? drawnFilterAt(blockCurve(layer, block), progress, beats)
+                                : filterShapeAt(block.variant, progress, beats);
+    setting.amount = std::clamp(static_cast<int>(block.wet), 0, 100) / 100.0;
     return setting;
 }
 

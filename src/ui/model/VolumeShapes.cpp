@@ -1,6 +1,8 @@
 #include "ui/model/VolumeShapes.h"
 
 #include "ui/model/Catalog.h"
+#include "ui/model/CurveMath.h"
+#include "ui/model/CurvePool.h"
 
 #include <algorithm>
 #include <cmath>
@@ -109,6 +111,29 @@ double volumeShapeGain(int variant, double progress, double beats) noexcept
     default:
         return 0.0;
     }
+}
+
+double drawnCurveLevel(const Curve& curve, double progress, double beats) noexcept
+{
+    if (curve.pointCount == 0)
+        return 1.0;
+    double x = std::clamp(progress, 0.0, 1.0);
+    if (curve.cycle > 0)
+    {
+        // A cycling curve repeats every cycle from the block's start.
+        const double cycleBeats = static_cast<double>(curve.cycle) / kCurveCycleUnit;
+        x = std::fmod(std::max(0.0, beats), cycleBeats) / cycleBeats;
+    }
+    return std::clamp(lagAt(curve, x * kCurveUnit) / kCurveUnit, 0.0, 1.0);
+}
+
+double volumeBlockGain(const Block& block, const Pattern& layer, double progress, double beats) noexcept
+{
+    if (block.mode == modeMute)
+        return volumeShapeGain(block.variant, progress, beats);
+    if (block.mode == modeDrawn)
+        return drawnVolumeGain(blockCurve(layer, block), progress, beats);
+    return 1.0;
 }
 
 } // namespace vantrel::shapes
