@@ -63,16 +63,7 @@ bool readSpeedVariant(Block& block, std::string_view s) noexcept
 bool readBlock(Pattern& layer, std::string_view s)
 {
     std::string_view parts[3];
-    int count = 0;
-    const bool three = text::eachPart(s, ':',
-                                      [&](std::string_view part)
-                                      {
-                                          if (count == 3)
-                                              return false;
-                                          parts[count++] = part;
-                                          return true;
-                                      });
-    if (!three || count != 3)
+    if (text::split(s, ':', parts) != 3)
         return false;
     std::string_view variant = parts[2];
 

@@ -325,6 +325,10 @@ std::span<const FilterVariant> filterVariants() noexcept
     return kFilter;
 }
 
+std::span<const LengthInfo> lengths() noexcept
+{
+    return kLengths;
+}
 std::span<const int> toolOrder() noexcept
 {
     return kToolOrder;

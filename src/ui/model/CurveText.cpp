@@ -67,16 +67,8 @@ bool readPoint(Curve& curve, std::string_view s)
     if (curve.pointCount >= kMaxPoints)
         return false;
     std::string_view parts[3];
-    int count = 0;
-    const bool shaped = text::eachPart(s, '~',
-                                       [&](std::string_view part)
-                                       {
-                                           if (count == 3)
-                                               return false;
-                                           parts[count++] = part;
-                                           return true;
-                                       });
-    if (!shaped || count < 2)
+    const auto count = text::split(s, '~', parts);
+    if (count < 2 || count > 3)
         return false;
     const auto t = text::digits(parts[0]);
     const auto lag = text::digits(parts[1]);

@@ -78,6 +78,27 @@ template <typename F> bool eachPart(std::string_view s, char sep, F&& f)
     }
 }
 
+/**
+ * Splits `s` at every `sep` into `parts` and returns the number of parts, or N + 1 when
+ * there are more than N.
+ */
+template <std::size_t N> std::size_t split(std::string_view s, char sep, std::string_view (&parts)[N])
+{
+    std::size_t count = 0;
+    eachPart(s, sep,
+             [&](std::string_view part)
+             {
+                 if (count == N)
+                 {
+                     ++count;
+                     return false;
+                 }
+                 parts[count++] = part;
+                 return true;
+             });
+    return count;
+}
+
 inline void appendInt(std::string& out, long long value)
 {
     char buffer[24];
