@@ -3,6 +3,7 @@
 #include "ui/model/Catalog.h"
 #include "ui/model/CurveMath.h"
 #include "ui/model/CurvePool.h"
+#include "ui/model/TimeShapes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,12 +53,6 @@ double steps(std::string_view pattern, double beats) noexcept
     return index < pattern.size() && pattern[index] == 'x' ? 1.0 : 0.0;
 }
 
-double easeStep(double y) noexcept
-{
-    y = std::clamp(y, 0.0, 1.0);
-    return y * y * (3.0 - 2.0 * y);
-}
-
 } // namespace
 
 double volumeShapeGain(int variant, double progress, double beats) noexcept
@@ -83,7 +78,7 @@ double volumeShapeGain(int variant, double progress, double beats) noexcept
         return s * s;
     }
     case kindPump:
-        return easeStep(std::min(1.0, phaseIn(b, row.a) / 0.7));
+        return smoothstep(std::min(1.0, phaseIn(b, row.a) / 0.7));
     case kindGate:
         return gate(b, row.a, row.b);
     case kindGateFadeOut:
