@@ -30,7 +30,7 @@ double stopIntegral(double c, double power) noexcept
 // The start curve's integral; past the block's end it plays on at speed 1.
 double startIntegral(double unclamped, double power) noexcept
 {
-    const double c = std::min(1.0, unclamped);
+    const double c = std::clamp(unclamped, 0.0, 1.0);
     const double e = 1.0 / power + 1.0;
     return std::max(0.0, unclamped - 1.0) + std::pow(c, e) / e;
 }
@@ -132,14 +132,14 @@ double speedAt(const TapePlan& plan, double t) noexcept
 
 double stopAdvance(double t, double blockSamples, double startProgress, double power) noexcept
 {
-    const double c = std::min(1.0, t / blockSamples + startProgress);
-    const double c0 = std::min(1.0, startProgress);
+    const double c = std::clamp(t / blockSamples + startProgress, 0.0, 1.0);
+    const double c0 = std::clamp(startProgress, 0.0, 1.0);
     return blockSamples * (stopIntegral(c, power) - stopIntegral(c0, power));
 }
 
 double stopGain(double t, double blockSamples, double startProgress, double power) noexcept
 {
-    const double c = std::min(1.0, t / blockSamples + startProgress);
+    const double c = std::clamp(t / blockSamples + startProgress, 0.0, 1.0);
     const double v = c >= 1.0 ? 0.0 : 1.0 - std::pow(c, power);
     return speedGain(v);
 }
@@ -152,7 +152,7 @@ double startAdvance(double t, double blockSamples, double startProgress, double 
 
 double startGain(double t, double blockSamples, double startProgress, double power) noexcept
 {
-    const double c = std::min(1.0, t / blockSamples + startProgress);
+    const double c = std::clamp(t / blockSamples + startProgress, 0.0, 1.0);
     const double v = c >= 1.0 ? 1.0 : std::pow(c, 1.0 / power);
     return speedGain(v);
 }
