@@ -29,6 +29,8 @@ void FilterLane::reset() noexcept
     logFrequency = std::log(20000.0);
     q = 0.707;
     amount = 1.0;
+    askedFrequency = -1.0;
+    derived = Derived{};
     clearStates();
 }
 
@@ -59,8 +61,12 @@ void FilterLane::process(float* frame, const FilterSetting* setting) noexcept
 {
     if (setting != nullptr)
     {
-        const double frequency = std::clamp(setting->frequency, 20.0, 0.45 * rate);
-        const double logF = std::log(frequency);
+        if (setting->frequency != askedFrequency)
+        {
+            askedFrequency = setting->frequency;
+            askedLog = std::log(std::clamp(askedFrequency, 20.0, 0.45 * rate));
+        }
+        const double logF = askedLog;
         if (onAmount <= 0.0f)
         {
             take(*setting, logF);
@@ -99,22 +105,50 @@ void FilterLane::process(float* frame, const FilterSetting* setting) noexcept
     }
     dirty = true;
 
-    const double wet = (0.5 - 0.5 * std::cos(std::numbers::pi * onAmount)) * amount;
+    const double fade = onAmount >= 1.0f ? 1.0 : 0.5 - 0.5 * std::cos(std::numbers::pi * onAmount);
+    const double wet = fade * amount;
+    if (logFrequency != derived.logFrequency || q != derived.q || kind != derived.kind)
+        derive();
     if (kind <= filterNotch)
         filterFrame(frame, wet);
     else
         shapeFrame(frame, wet);
 }
 
+void FilterLane::derive() noexcept
+{
+    // Everything the per-channel work needs that depends only on frequency, q and
+    // kind: a steady filter computes it once instead of every sample.
+    derived.logFrequency = logFrequency;
+    derived.q = q;
+    derived.kind = kind;
+    const double frequency = std::exp(logFrequency);
+    if (kind <= filterNotch)
+    {
+        const double qq = std::max(q, 0.5);
+        derived.svf = SvfCoefficients::make(std::tan(std::numbers::pi * frequency / rate), 1.0 / qq);
+        // Low-pass and high-pass are divided by their resonant peak so that a resonant
+        // sweep never gets louder than the dry signal.
+        derived.peak = qq > 0.7072 ? qq / std::sqrt(1.0 - 1.0 / (4.0 * qq * qq)) : 1.0;
+        return;
+    }
+    derived.drive = 0.0;
+    if (kind == filterDrive)
+        derived.drive = std::pow(std::max(q, 1.0), 1.0 - filterLevel(frequency)) - 1.0;
+    else if (kind == filterDestroy)
+        derived.drive = 9.0;
+    derived.driveNorm = derived.drive > 0.001 ? 1.0 / std::tanh(derived.drive) : 0.0;
+    const double holdRate = std::min(frequency, 0.45 * rate);
+    derived.holdEverySample = holdRate >= 0.44 * rate;
+    derived.holdStep = holdRate / rate;
+    derived.quantum = std::exp2(1.0 - std::clamp(q, 2.0, 16.0));
+}
+
 void FilterLane::filterFrame(float* frame, double wet) noexcept
 {
-    const double g = std::tan(std::numbers::pi * std::exp(logFrequency) / rate);
-    const double qq = std::max(q, 0.5);
-    const double k = 1.0 / qq;
-    const auto c = SvfCoefficients::make(g, k);
-    // Divides low-pass and high-pass by their resonant peak so a resonant sweep does
-    // not get louder than the dry signal.
-    const double peak = qq > 0.7072 ? qq / std::sqrt(1.0 - 1.0 / (4.0 * qq * qq)) : 1.0;
+    const SvfCoefficients& c = derived.svf;
+    const double k = c.k;
+    const double peak = derived.peak;
 
     for (int ch = 0; ch < channelCount; ++ch)
     {
@@ -144,27 +178,20 @@ void FilterLane::filterFrame(float* frame, double wet) noexcept
 
 void FilterLane::shapeFrame(float* frame, double wet) noexcept
 {
-    const double frequency = std::exp(logFrequency);
-    double drive = 0.0;
-    if (kind == filterDrive)
-        drive = std::pow(std::max(q, 1.0), 1.0 - filterLevel(frequency)) - 1.0;
-    else if (kind == filterDestroy)
-        drive = 9.0;
-    const double driveNorm = drive > 0.001 ? 1.0 / std::tanh(drive) : 0.0;
-
+    const double drive = derived.drive;
+    const double driveNorm = derived.driveNorm;
     bool refresh = true;
     const bool holds = kind == filterCrush || kind == filterDestroy;
     if (holds)
     {
-        const double holdRate = std::min(frequency, 0.45 * rate);
         if (!holdPrimed)
         {
             holdPrimed = true; // the first sample after a clear is always taken
             holdPhase = 0.0;
         }
-        else if (holdRate < 0.44 * rate)
+        else if (!derived.holdEverySample)
         {
-            holdPhase += holdRate / rate;
+            holdPhase += derived.holdStep;
             // "Passes 1" with a tolerance, and a remainder that is only rounding is
             // dropped: a rate that divides the sample rate then holds an exact count.
             refresh = holdPhase >= 1.0 - 1e-9;
@@ -176,7 +203,7 @@ void FilterLane::shapeFrame(float* frame, double wet) noexcept
             }
         }
     }
-    const double step = std::exp2(1.0 - std::clamp(q, 2.0, 16.0));
+    const double step = derived.quantum;
 
     for (int ch = 0; ch < channelCount; ++ch)
     {

@@ -3,6 +3,7 @@
 // out by an on-amount so that starting, stopping and changing kind never clicks.
 #pragma once
 
+#include "engine/SvfStage.h"
 #include "ui/model/FilterShapes.h"
 
 #include <array>
@@ -37,6 +38,7 @@ public:
 private:
     void take(const shapes::FilterSetting& setting, double logFrequency) noexcept;
     void clearStates() noexcept;
+    void derive() noexcept;
     void filterFrame(float* frame, double wet) noexcept;
     void shapeFrame(float* frame, double wet) noexcept;
 
@@ -54,6 +56,26 @@ private:
     double amount = 1.0;
 
     bool dirty = false; // states hold something since the last clear
+
+    // The setting's frequency last asked for and its log, clamped to the usable range.
+    double askedFrequency = -1.0;
+    double askedLog = 0.0;
+
+    /** Values derived from logFrequency, q and kind; recomputed when one of them moves. */
+    struct Derived
+    {
+        double logFrequency = -1.0;
+        double q = -1.0;
+        int kind = -1;
+        SvfCoefficients svf;
+        double peak = 1.0;      // resonant peak the low-pass and high-pass are divided by
+        double drive = 0.0;     // drive amount c of drive and destroy
+        double driveNorm = 0.0; // 1 / tanh(c)
+        bool holdEverySample = true;
+        double holdStep = 1.0; // hold rate over sample rate
+        double quantum = 0.5;  // step the held value is rounded to
+    };
+    Derived derived;
 
     std::array<double, kMaxChannels> s1{}; // integrator states of the filter
     std::array<double, kMaxChannels> s2{};
