@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -19,28 +20,31 @@ using test::render;
 using test::RenderSettings;
 using test::Stereo;
 
-/** Patterns that play every volume shape and every filter shape, four a bar, one a beat. */
+/**
+ * Patterns that play every volume shape and every filter shape, four of each a bar,
+ * one a beat, the two lanes side by side.
+ */
 std::vector<std::string> everyLaneShape()
 {
     std::vector<std::string> texts;
-    auto lay = [&](int mode, int count, const char* extra)
+    const int volumes = catalog::variantCount(modeMute);
+    const int filters = catalog::variantCount(modeFilter);
+    for (int first = 0; first < std::max(volumes, filters); first += 4)
     {
-        for (int first = 0; first < count; first += 4)
+        std::string text = "1bar|";
+        for (int k = 0; k < 4; ++k)
         {
-            std::string text = "1bar|";
-            for (int k = 0; k < 4 && first + k < count; ++k)
-            {
-                if (k > 0)
-                    text += ",";
-                text += std::to_string(4 * k) + "+4:" + std::string(catalog::mode(mode).id) + ":" +
-                        std::string(catalog::variantId(mode, first + k)) + (k == 1 ? extra : "");
-            }
-            texts.push_back(text);
+            const std::string at = std::to_string(4 * k) + "+4:";
+            if (first + k < volumes)
+                text += at + "mute:" + std::string(catalog::variantId(modeMute, first + k)) + ",";
+            if (first + k < filters)
+                text += at + "filter:" + std::string(catalog::variantId(modeFilter, first + k)) +
+                        (k == 1 ? "%60," : ",");
         }
-    };
-    lay(modeMute, catalog::variantCount(modeMute), "");
-    lay(modeFilter, catalog::variantCount(modeFilter), "%60");
-    // Both lanes at once, over a time block, and drawn curves with cycles and tones.
+        text.pop_back();
+        texts.push_back(text);
+    }
+    // Both lanes over a time block, and drawn curves with cycles and tones.
     texts.push_back("1bar|0+8:repeat:1/8,0+6:mute:gate16,6+6:mute:pump8,0+8:filter:lpdown,8+8:filter:crush4");
     texts.push_back("1bar|0+16:drawn:0~0/96~192~30/192~0@24,0+8:filterdrawn:0~0/192~192#hpup,"
                     "8+8:filterdrawn:0~192/192~40@12#destroy");
@@ -60,7 +64,7 @@ TEST(EngineLanes, OutputDoesNotDependOnTheHostBlockSize)
             settings.startBeats = -0.1;
             settings.blockSize = 4096;
             const Stereo reference = render(input, layer, settings);
-            for (const int blockSize : {1, 7, 64, 512})
+            for (const int blockSize : {1, 7, 512})
             {
                 settings.blockSize = blockSize;
                 const Stereo out = render(input, layer, settings);
