@@ -21,7 +21,6 @@ void BandSplit::prepare(double sampleRate, int channels) noexcept
 void BandSplit::reset() noexcept
 {
     mode = 0;
-    target = 0;
     fade = 0.0;
     clearCrossover();
     for (auto& channel : ring)
@@ -58,7 +57,7 @@ void BandSplit::clearCrossover() noexcept
 
 void BandSplit::process(float* frame, float* complement) noexcept
 {
-    target = engaged ? band : 0;
+    const int target = engaged ? band : 0;
     if (target != mode)
     {
         fade = std::max(0.0, fade - fadeStep);

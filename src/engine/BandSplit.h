@@ -43,7 +43,7 @@ public:
     void process(float* frame, float* complement) noexcept;
 
     /** True while the split or its fade does anything. [audio thread] */
-    bool active() const noexcept { return mode != 0 || target != 0 || fade > 0.0; }
+    bool active() const noexcept { return mode != 0 || (engaged ? band : 0) != 0 || fade > 0.0; }
 
     /** True when the complement delay holds only zeros (nothing to add). [audio thread] */
     bool complementSilent() const noexcept { return silentFor >= kDelay; }
@@ -62,7 +62,6 @@ private:
     int band = 0;
     bool engaged = false;
     int mode = 0;
-    int target = 0;
     double fade = 0.0;
     double fadeStep = 1.0 / 882.0;
     float splitHz = 200.0f;
