@@ -22,7 +22,7 @@ default_cache=$(em-config CACHE 2>/dev/null || true)
 if [[ -z "$default_cache" || ! -f "$default_cache/sysroot_install.stamp" ||
       ! -f "$default_cache/sysroot/lib/wasm32-emscripten/libembind-rtti.a" ]]; then
     export EM_CACHE=$PWD/$out/cache
-    export EM_FROZEN_CACHE=0
+    export EM_FROZEN_CACHE= # empty is false; any other text counts as true
     mkdir -p "$EM_CACHE"
     echo "test-wasm: using a private emscripten cache in $EM_CACHE (the first build takes a while)"
 fi
