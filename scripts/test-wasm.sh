@@ -35,7 +35,7 @@ sources=(src/ui/model/*.cpp src/ui/model/wasm/*.cpp)
 newer=$(find src/ui/model scripts/test-wasm.sh -newer "$js" -print -quit 2>/dev/null || echo rebuild)
 if [[ ! -f "$js" || -n "$newer" ]]; then
     echo "test-wasm: building $js"
-    em++ -std=c++20 -O2 -Wall -Wextra -Werror -Isrc -I"$out/include" \
+    em++ -std=c++20 -O2 -Wall -Wextra -Wpedantic -Wshadow -Werror -Isrc -I"$out/include" \
         "${sources[@]}" --bind \
         -s SINGLE_FILE=1 -s MODULARIZE=1 -s EXPORT_NAME=DezozedOzore -s ALLOW_MEMORY_GROWTH=1 \
         -o "$js.tmp.js"
