@@ -25,7 +25,7 @@ std::int64_t ChainSteps::totalBars() const noexcept
 {
     std::int64_t total = 0;
     for (int i = 0; i < count; ++i)
-        total += barsOf(steps[static_cast<size_t>(i)]);
+        total += barsOf(steps[static_cast<std::size_t>(i)]);
     return total;
 }
 
@@ -34,7 +34,7 @@ int ChainSteps::stepAtBar(std::int64_t u) const noexcept
     std::int64_t covered = 0;
     for (int i = 0; i < count; ++i)
     {
-        covered += barsOf(steps[static_cast<size_t>(i)]);
+        covered += barsOf(steps[static_cast<std::size_t>(i)]);
         if (u < covered)
             return i;
     }
@@ -60,7 +60,7 @@ ParsedChain parseChain(std::string_view text)
             break;
         const long bars = std::clamp(leadingInteger(item.substr(x + 1)), 1L, 16L);
 
-        result.steps.steps[static_cast<size_t>(result.steps.count++)] =
+        result.steps.steps[static_cast<std::size_t>(result.steps.count++)] =
             static_cast<std::uint16_t>((slot << 8) | bars);
         if (!result.text.empty())
             result.text += ',';

@@ -8,7 +8,10 @@ namespace vantrel
 
 namespace
 {
-float onePole(double seconds, double rate) { return static_cast<float>(1.0 - std::exp(-1.0 / (seconds * rate))); }
+float onePole(double seconds, double rate)
+{
+    return static_cast<float>(1.0 - std::exp(-1.0 / (seconds * rate)));
+}
 
 struct Level
 {
@@ -37,7 +40,7 @@ void HitDetector::clear() noexcept
 
 void HitDetector::setLevel(int level) noexcept
 {
-    const auto& l = kLevels[static_cast<size_t>(std::clamp(level, 0, 3))];
+    const auto& l = kLevels[static_cast<std::size_t>(std::clamp(level, 0, 3))];
     ratio = l.ratio;
     floor = l.floor;
 }
@@ -66,7 +69,7 @@ void HitDetector::process(const float* const* channels, int numChannels, int num
         {
             holdOff = holdOffLength;
             if (count < kMaxHits)
-                hits[static_cast<size_t>(count++)] = i;
+                hits[static_cast<std::size_t>(count++)] = i;
         }
     }
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 namespace vantrel
 {
@@ -25,7 +26,7 @@ public:
     void process(const float* const* channels, int numChannels, int numSamples) noexcept;
 
     int hitCount() const noexcept { return count; }
-    int hit(int index) const noexcept { return hits[static_cast<size_t>(index)]; }
+    int hit(int index) const noexcept { return hits[static_cast<std::size_t>(index)]; }
 
 private:
     float fastRise = 0.0f, fastFall = 0.0f, slowRise = 0.0f, slowFall = 0.0f;

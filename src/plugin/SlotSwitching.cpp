@@ -19,8 +19,8 @@ struct ZavidezEdereveva::Block
     int parameterSlot = 0;
     bool retriggerMode = false;
     bool keyHeld = false;
-    int rendered = 0;  // samples of the block already rendered
-    int nextHit = 0;   // index of the first hit not yet handled
+    int rendered = 0; // samples of the block already rendered
+    int nextHit = 0;  // index of the first hit not yet handled
     int chainStep = -1;
 };
 
@@ -92,7 +92,8 @@ void ZavidezEdereveva::renderBlock(juce::AudioBuffer<float>& buffer, juce::MidiB
     // Transport, and the preview loop in place of the input while the host is stopped.
     const auto values = params.read();
     const HostReading host = readPlayHead(getPlayHead());
-    block.transport = transport.advance(host.position, n, sampleRate, values.freeRun, previewOn.load(), previewLoop);
+    block.transport =
+        transport.advance(host.position, n, sampleRate, values.freeRun, previewOn.load(), previewLoop);
     if (block.transport.stopPreview)
         previewOn.store(false);
     if (block.transport.previewRunning)
@@ -128,7 +129,8 @@ void ZavidezEdereveva::renderBlock(juce::AudioBuffer<float>& buffer, juce::MidiB
         restartOffset = 0.0, pendingRetrigger = false;
     previousBlockPlaying = block.transport.playing;
 
-    const bool chainActive = values.chainOn && block.transport.playing && chain != nullptr && chain->count > 0;
+    const bool chainActive =
+        values.chainOn && block.transport.playing && chain != nullptr && chain->count > 0;
     if (chainActive)
     {
         // The chain decides alone: notes and hits are ignored for the block.
@@ -137,8 +139,9 @@ void ZavidezEdereveva::renderBlock(juce::AudioBuffer<float>& buffer, juce::MidiB
         pendingSlot = -1;
         barLength = host.barBeats;
         const double c0 = block.transport.beats;
-        const bool hostBar = host.hasBarStart && !block.transport.previewRunning && !block.transport.freeRunning &&
-                             c0 - barLength - kBarTolerance < host.barStart && host.barStart <= c0 + kBarTolerance;
+        const bool hostBar = host.hasBarStart && !block.transport.previewRunning &&
+                             !block.transport.freeRunning && c0 - barLength - kBarTolerance < host.barStart &&
+                             host.barStart <= c0 + kBarTolerance;
         const double barStart = hostBar ? host.barStart : 0.0;
         std::int64_t m = 0;
         if (hostBar && haveBar && std::abs(barStart - lastBarStart) <= kBarTolerance)
@@ -192,22 +195,25 @@ void ZavidezEdereveva::renderUpTo(Block& block, int sample) noexcept
         return;
     const int start = block.rendered;
     const int slot = dryStep ? -1 : playingSlot;
-    const Pattern& first = dryStep ? dryPattern : block.snapshot->slots[static_cast<size_t>(playingSlot)];
-    float* segment[2] = {block.channels[0] + start, block.numChannels > 1 ? block.channels[1] + start : nullptr};
+    const Pattern& first =
+        dryStep ? dryPattern : block.snapshot->slots[static_cast<std::size_t>(playingSlot)];
+    float* segment[2] = {block.channels[0] + start,
+                         block.numChannels > 1 ? block.channels[1] + start : nullptr};
 
     for (int k = 0; k < kLayers; ++k)
     {
         const Pattern* layer = &dryPattern;
         if (k == 0)
             layer = &first;
-        else if (static_cast<size_t>(k - 1) < first.layers.size())
-            layer = &first.layers[static_cast<size_t>(k - 1)];
+        else if (static_cast<std::size_t>(k - 1) < first.layers.size())
+            layer = &first.layers[static_cast<std::size_t>(k - 1)];
 
         EnginePosition position;
         position.playing = block.transport.playing;
         position.tempo = block.transport.tempo;
         position.beats = segmentBeats(block.transport, start, restartOffset, k);
-        engines[static_cast<size_t>(k)].process(segment, block.numChannels, end - start, *layer, slot, position);
+        engines[static_cast<std::size_t>(k)].process(segment, block.numChannels, end - start, *layer, slot,
+                                                     position);
     }
     block.rendered = end;
 }
@@ -278,7 +284,7 @@ void ZavidezEdereveva::handleMidiEvent(Block& block, const juce::uint8* data, in
             std::copy(heldNotes.begin() + 1, heldNotes.end(), heldNotes.begin());
             --heldCount;
         }
-        heldNotes[static_cast<size_t>(heldCount++)] = first;
+        heldNotes[static_cast<std::size_t>(heldCount++)] = first;
         select(block, first % 12, sample, block.retriggerMode);
     }
     else if ((status == 0x80 && size >= 3) || (status == 0x90 && size >= 3 && second == 0))
@@ -289,7 +295,7 @@ void ZavidezEdereveva::handleMidiEvent(Block& block, const juce::uint8* data, in
 
 void ZavidezEdereveva::releaseNote(Block& block, int note, bool all, int sample) noexcept
 {
-    const int topBefore = heldCount > 0 ? heldNotes[static_cast<size_t>(heldCount - 1)] : -1;
+    const int topBefore = heldCount > 0 ? heldNotes[static_cast<std::size_t>(heldCount - 1)] : -1;
     if (all)
         heldCount = 0;
     else
@@ -301,7 +307,7 @@ void ZavidezEdereveva::releaseNote(Block& block, int note, bool all, int sample)
             --heldCount;
         }
     }
-    const int topAfter = heldCount > 0 ? heldNotes[static_cast<size_t>(heldCount - 1)] : -1;
+    const int topAfter = heldCount > 0 ? heldNotes[static_cast<std::size_t>(heldCount - 1)] : -1;
     if (!block.keyHeld || topAfter == topBefore)
         return;
     select(block, topAfter >= 0 ? topAfter % 12 : block.parameterSlot, sample, false);
@@ -311,19 +317,19 @@ void ZavidezEdereveva::runChain(Block& block, const ChainSteps& chain) noexcept
 {
     const auto& t = block.transport;
     const std::int64_t first =
-        barIndex + static_cast<std::int64_t>(std::floor(
-                       ((static_cast<double>(t.blockStart) - LayerEngine::kLatency) * t.beatsPerSample -
-                        lastBarStart) /
-                           barLength +
-                       1e-9));
+        barIndex +
+        static_cast<std::int64_t>(std::floor(
+            ((static_cast<double>(t.blockStart) - LayerEngine::kLatency) * t.beatsPerSample - lastBarStart) /
+                barLength +
+            1e-9));
     playChainStep(block, chain, first);
 
     // Bar lines inside the block, where the output plays them.
     for (std::int64_t bar = first + 1;; ++bar)
     {
         const double beat = lastBarStart + barLength * static_cast<double>(bar - barIndex);
-        const auto sample = static_cast<std::int64_t>(std::ceil(t.samplesPerBeat * beat - 1e-6)) - t.blockStart +
-                            LayerEngine::kLatency;
+        const auto sample = static_cast<std::int64_t>(std::ceil(t.samplesPerBeat * beat - 1e-6)) -
+                            t.blockStart + LayerEngine::kLatency;
         if (sample < 1)
             continue;
         if (sample >= block.n)
@@ -338,7 +344,7 @@ void ZavidezEdereveva::playChainStep(Block& block, const ChainSteps& chain, std:
     const std::int64_t total = chain.totalBars();
     const std::int64_t u = ((bar % total) + total) % total;
     const int step = chain.stepAtBar(u);
-    const int slot = ChainSteps::slotOf(chain.steps[static_cast<size_t>(step)]);
+    const int slot = ChainSteps::slotOf(chain.steps[static_cast<std::size_t>(step)]);
     dryStep = slot < 0;
     if (!dryStep)
         playingSlot = std::min(slot, kSlots - 1);

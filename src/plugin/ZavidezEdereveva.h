@@ -117,7 +117,8 @@ private:
     void runChain(Block& block, const ChainSteps& chain) noexcept;
     void playChainStep(Block& block, const ChainSteps& chain, std::int64_t bar) noexcept;
     void releaseNote(Block& block, int note, bool all, int sample) noexcept;
-    /** Stores a normalised chain and publishes its steps. [message thread, or a host state call; slotsLock held] */
+    /** Stores a normalised chain and publishes its steps. [message thread, or a host state call; slotsLock
+     * held] */
     void storeChain(const juce::String& text);
 
     juce::AudioProcessorValueTreeState parameters;

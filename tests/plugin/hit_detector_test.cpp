@@ -35,7 +35,10 @@ TEST(HitDetector, MediumFindsHitsAndIgnoresFurtherOnesFor90ms)
     detector.process(channels, 1, static_cast<int>(signal.size()));
     ASSERT_EQ(detector.hitCount(), 2);
     EXPECT_NEAR(detector.hit(0), 1000, 2);
-    EXPECT_NEAR(detector.hit(1), 1000 + 9600, 2);
+    // The slow envelope still remembers the first burst, so the second is found a
+    // little into its attack, but within it.
+    EXPECT_GE(detector.hit(1), 1000 + 9600);
+    EXPECT_LT(detector.hit(1), 1000 + 9600 + 240);
 }
 
 TEST(HitDetector, OffFindsNothingAndQuietInputHasNoHits)

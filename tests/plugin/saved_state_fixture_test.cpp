@@ -25,8 +25,15 @@ const Fixture kFixtures[] = {
       {6, "3beats|0+16:custom:0~0~10/96~192~-20/192~0@96!2.5#half-g4-k"},
       {11, "1bar|"}},
      "1x2,0x1,3x1",
-     {{"mix", 62.5f}, {"smooth", 7.3f}, {"triggerSync", 3.0f}, {"band", 2.0f}, {"bandSplit", 400.0f},
-      {"resample", 2.0f}, {"repeatRefresh", 4.0f}, {"keyHeld", 1.0f}, {"pattern", 4.0f}}},
+     {{"mix", 62.5f},
+      {"smooth", 7.3f},
+      {"triggerSync", 3.0f},
+      {"band", 2.0f},
+      {"bandSplit", 400.0f},
+      {"resample", 2.0f},
+      {"repeatRefresh", 4.0f},
+      {"keyHeld", 1.0f},
+      {"pattern", 4.0f}}},
 };
 
 juce::File fixtureFile(const char* name)
@@ -68,11 +75,13 @@ TEST(SavedStateFixtures, KeepLoadingToTheSameSlotsAndParameters)
         h.processor->setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
 
         for (const auto& [slot, text] : f.slots)
-            EXPECT_EQ(vantrel::serialisePattern(h.processor->slotPattern(slot)), text) << f.file << " slot " << slot;
+            EXPECT_EQ(vantrel::serialisePattern(h.processor->slotPattern(slot)), text)
+                << f.file << " slot " << slot;
         EXPECT_EQ(h.processor->getChain(), f.chain);
         auto& state = h.processor->getParameterState();
         for (const auto& [id, value] : f.parameters)
-            EXPECT_NEAR(state.getParameter(id)->convertFrom0to1(state.getParameter(id)->getValue()), value, 1e-4)
+            EXPECT_NEAR(state.getParameter(id)->convertFrom0to1(state.getParameter(id)->getValue()), value,
+                        1e-4)
                 << f.file << " " << id;
     }
 }
