@@ -198,9 +198,9 @@ constexpr std::array<FactoryRow, 193> kRows{{
     {"8-bit stutter", "1bar|8+4:repeat:1/16,8+8:filter:crush8,12+4:repeat:1/32", "Filters & crush"}, // 175
     {"Driven half time", "1bar|0+16:half:tape,0+16:filter:drive", "Filters & crush"}, // 176
     {"Destroyed stutter end", "1bar|12+2:repeat:1/16,12+4:filter:destroy,14+2:repeat:1/32", "Filters & crush"}, // 177
-    {"Telephone break, roll", "1bar|0+16:filter:phone,12+2:repeat:1/16,14+2:repeat:1/32", "Filters & crush"}, // 178
+    {"Telephone break, roll", "1bar|0+12:filter:phone,12+2:repeat:1/16,14+2:repeat:1/32", "Filters & crush"}, // 178
     {"Muffled, opening into 1", "2bars|0+16:filterdrawn:0~94/96~94~20/192~192#lp", "Filters & crush"}, // 179
-    {"Destroy riser", "2bars|0+16:mute:fadein,0+16:filter:destroyup,12+2:repeat:1/16,14+2:repeat:1/32", "Filters & crush"}, // 180
+    {"Destroy riser", "2bars|0+16:filter:destroyup,8+4:repeat:1/8,12+2:repeat:1/16,14+2:repeat:1/32", "Filters & crush"}, // 180
     {"Filtered rewind", "1bar|8+8:reverse:double,8+8:filter:bpup", "Filters & crush"}, // 181
     {"Lo-fi tape stop", "1bar|8+8:stop:tape,8+8:filter:crushdown", "Filters & crush"}, // 182
     {"Fade-in riser", "2bars|0+16:mute:fadein,0+16:filter:lpup", "Transitions"}, // 183
