@@ -201,7 +201,7 @@ char lagChar(const std::vector<float>& out, const Loop& loop, std::int64_t at, s
     if (best < 0.8)
         return '~';
     int bestLag = 0;
-    while (scores[bestLag] < best - 0.02)
+    while (scores[bestLag] < best - 0.002)
         ++bestLag;
     const int sixteenths = (bestLag + 2) / 4;
     return static_cast<char>(sixteenths < 10 ? '0' + sixteenths : 'a' + (sixteenths - 10));
