@@ -64,7 +64,7 @@ constexpr std::array<FactoryRow, 193> kRows{{
     {"Fill every 8 bars", "1bar|8+4:repeat:1/8?8/8,12+2:repeat:1/16?8/8,14+2:repeat:1/32?8/8", "Builds & fills"}, // 41
     {"Rhythm roll, speeding up", "1bar|0+16:custom:0~0/48~0/48~48/96~48/96~96/120~96/120~120/144~120/144~144/156~144/156~156/168~156/168~168/180~168/180~180/192~180@192#repeat", "Builds & fills"}, // 42
     {"Accelerating roll, 2 bars", "2bars|0+4:repeat:1/4,4+4:repeat:1/8,8+4:repeat:1/16,12+2:repeat:1/32,14+2:repeat:1/64", "Builds & fills"}, // 43
-    {"Snare roll build", "1bar|4+12:custom:0~0/32~0/32~32/64~32/64~64/96~64/96~96/128~96/128~128/144~128/144~144/160~144/160~160/168~160/168~168/176~168/176~176/184~176/184~184/192~184#repeat,4+12:filter:hpup", "Builds & fills"}, // 44
+    {"Snare roll build", "1bar|4+12:custom:0~0/32~0/32~32/64~32/64~64/96~64/96~96/128~96/128~128/144~128/144~144/160~144/160~160/168~160/168~168/176~168/176~176/184~176/184~184/192~184@144#repeat,4+12:filter:hpup", "Builds & fills"}, // 44
     {"Triplet roll build", "2bars|4+4:repeat:1/8T,8+4:repeat:1/16T,8+8:filter:hpup,12+4:repeat:1/32", "Builds & fills"}, // 45
     {"End of 2 bars fill", "2bars|12+2:repeat:1/8,14+1:repeat:1/16,15+1:repeat:1/32", "Builds & fills"}, // 46
     {"Dotted fill into 1/16", "2bars|8+6:repeat:1/8.,14+2:repeat:1/16", "Builds & fills"}, // 47
@@ -179,7 +179,7 @@ constexpr std::array<FactoryRow, 193> kRows{{
     {"Vocal chop, pitched up", "1bar|2+2:half:1.5,4+1:mute:silent,6+2:half:double,10+2:half:1.5,12+1:mute:silent,14+2:half:double", "House & EDM"}, // 156
     {"House gate, fill", "1bar|0+12:mute:house2,12+2:repeat:1/16,14+2:repeat:1/32", "House & EDM"}, // 157
     {"Sidechain, roll on 4", "1bar|0+12:mute:pump,12+4:repeat:1/32", "House & EDM"}, // 158
-    {"Snare roll, 2 bars", "2bars|0+16:custom:0~0/48~0/48~24/72~24/72~48/96~48/96~72/120~72/120~96/132~96/132~108/144~108/144~120/156~120/156~132/168~132/168~144/174~144/174~150/180~150/180~156/186~156/186~162/192~162#repeat,8+8:filter:hpup", "House & EDM"}, // 159
+    {"Snare roll, 2 bars", "2bars|0+16:custom:0~0/48~0/48~24/72~24/72~48/96~48/96~72/120~72/120~96/132~96/132~108/144~108/144~120/156~120/156~132/168~132/168~144/174~144/174~150/180~150/180~156/186~156/186~162/192~162@384#repeat,8+8:filter:hpup", "House & EDM"}, // 159
     {"Trance gate, fill", "2bars|0+14:mute:trance4,14+1:repeat:1/16,15+1:repeat:1/32", "House & EDM"}, // 160
     {"Gate riser, 2 bars", "2bars|0+16:mute:speedup,8+8:filter:hpup,14+2:repeat:1/32", "House & EDM"}, // 161
     {"Half-time tease, spin in", "2bars|0+12:half:tape,12+4:start:tape", "House & EDM"}, // 162
