@@ -52,6 +52,14 @@ struct FilterVariant
     double q;
 };
 
+/** A row of the length table: the token stored in pattern text, its label and its beats. */
+struct LengthInfo
+{
+    std::string_view id;
+    std::string_view label;
+    int beats;
+};
+
 struct NamedText
 {
     std::string_view name;
@@ -82,7 +90,8 @@ std::span<const Variant> scratchVariants() noexcept;
 std::span<const VolumeVariant> volumeVariants() noexcept;
 std::span<const FilterVariant> filterVariants() noexcept;
 
-std::span<const int> toolOrder() noexcept; // mode indices in the order the catalog lists them
+std::span<const LengthInfo> lengths() noexcept; // the four named lengths, in index order
+std::span<const int> toolOrder() noexcept;      // mode indices in the order the catalog lists them
 std::span<const NamedText> presetCurves() noexcept;
 std::span<const NamedText> rhythms() noexcept;
 std::span<const NamedText> glides() noexcept;

@@ -1,0 +1,33 @@
+// The factory pattern library: named patterns that ship with the plug-in, grouped by
+// category. The first twelve rows are the default bank a new instance starts with.
+#pragma once
+
+#include "ui/model/Pattern.h"
+
+#include <span>
+#include <string_view>
+
+namespace vantrel
+{
+
+struct FactoryRow
+{
+    std::string_view name;
+    std::string_view text;     // canonical pattern text; "" for a row not written yet
+    std::string_view category; // "" puts the row in no category
+};
+
+/** Every row, in table order (the order every list of them follows). [any thread] */
+std::span<const FactoryRow> factoryRows() noexcept;
+
+/** The categories, in the order the editors list them. [any thread] */
+std::span<const std::string_view> factoryCategories() noexcept;
+
+/** The texts of the default bank: slot k of a new instance holds entry k. [any thread] */
+std::span<const std::string_view> defaultBankTexts() noexcept;
+
+/** Name of the first row (in table order) whose pattern equals the given one, layers
+    included; "" when none does. The table is parsed once, on first use. [any thread] */
+std::string_view factoryNameOf(const Pattern& pattern);
+
+} // namespace vantrel

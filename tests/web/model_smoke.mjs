@@ -1,0 +1,61 @@
+// Checks that the WebAssembly model answers exactly as the native one does.
+//
+//   node model_smoke.mjs MODEL_JS NATIVE_TOOL TEXTS_FILE
+//
+// Every line of TEXTS_FILE is one text (an empty line is the empty text; lines starting
+// with "#" are comments). Each text goes through `parse` and `parseSnippet` on both sides,
+// and the two catalogs are compared too. Exits 1 on any difference.
+import { createRequire } from 'node:module';
+import { execFileSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import path from 'node:path';
+
+const [modelJs, tool, textsFile] = process.argv.slice(2);
+if (!modelJs || !tool || !textsFile) {
+    console.error('usage: node model_smoke.mjs MODEL_JS NATIVE_TOOL TEXTS_FILE');
+    process.exit(2);
+}
+
+const texts = readFileSync(textsFile, 'utf8')
+    .replace(/\n$/, '')
+    .split('\n')
+    .filter((line) => !line.startsWith('#'));
+
+const calls = [['catalog']];
+for (const text of texts) {
+    calls.push(['parse', text], ['parseSnippet', text]);
+}
+
+// One native process answers every call, one line each.
+const input = calls.map((call) => call.join('\t')).join('\n') + '\n';
+const native = execFileSync(tool, ['--batch'], { input, encoding: 'utf8', maxBuffer: 64 << 20 })
+    .replace(/\n$/, '')
+    .split('\n');
+if (native.length !== calls.length) {
+    console.error(`native tool gave ${native.length} answers for ${calls.length} calls`);
+    process.exit(1);
+}
+
+const require = createRequire(import.meta.url);
+const DezozedOzore = require(path.resolve(modelJs));
+const model = await DezozedOzore();
+
+let failures = 0;
+calls.forEach(([name, ...args], i) => {
+    const web = model[name](...args);
+    if (web !== native[i]) {
+        failures++;
+        console.error(`DIFFERENT ${name}(${JSON.stringify(args[0] ?? '')})`);
+        console.error(`  native: ${native[i].slice(0, 400)}`);
+        console.error(`  wasm:   ${web.slice(0, 400)}`);
+    }
+});
+
+// The catalog must be a JSON document, not just equal bytes.
+JSON.parse(native[0]);
+
+if (failures) {
+    console.error(`model smoke test: ${failures} of ${calls.length} answers differ`);
+    process.exit(1);
+}
+console.log(`model smoke test: ${calls.length} answers equal (${texts.length} texts and the catalog)`);

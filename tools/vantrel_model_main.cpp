@@ -1,0 +1,169 @@
+// vantrel-model: the pattern model's text functions on the command line.
+//
+//   vantrel-model FUNCTION ARG...   prints the function's answer on one line
+//   vantrel-model --batch           reads calls from standard input, one a line, the
+//                                   function name and its arguments separated by TABs,
+//                                   and prints one answer a line
+//
+// An unknown function or a wrong argument count is a usage error: a message on standard
+// error and exit status 2. In batch mode the bad line is named on standard error, its
+// answer line is left empty (so answers stay aligned with their calls), the remaining
+// lines are still run, and the exit status is 2 at the end.
+#include "ui/model/Catalog.h"
+#include "ui/model/PageJson.h"
+#include "ui/model/PatternText.h"
+
+#include <cstdio>
+#include <functional>
+#include <iostream>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace
+{
+
+using Args = std::span<const std::string>;
+
+struct Function
+{
+    std::string_view name;
+    std::size_t argCount;
+    std::function<std::string(Args)> call;
+};
+
+// One row per model function; further functions are added as rows.
+const std::vector<Function>& functions()
+{
+    using namespace vantrel;
+    static const std::vector<Function> table{
+        {"parse", 1, [](Args a) { return pageParse(a[0]); }},
+        {"parseSnippet", 1, [](Args a) { return pageParseSnippet(a[0]); }},
+        {"catalog", 0, [](Args) { return catalog::catalogJson(); }},
+        {"serialise", 1,
+         [](Args a)
+         {
+             auto p = parsePattern(a[0]);
+             return p ? serialisePattern(*p) : std::string{};
+         }},
+        {"serialiseCurve", 1,
+         [](Args a)
+         {
+             auto c = parseCurve(a[0]);
+             return c ? serialiseCurve(*c) : std::string{};
+         }},
+        {"serialiseSnippet", 1,
+         [](Args a)
+         {
+             auto s = parseSnippet(a[0]);
+             return s ? serialiseSnippet(*s) : std::string{};
+         }},
+        {"parseLength", 1,
+         [](Args a)
+         {
+             auto q = parseLength(a[0]);
+             return q ? std::to_string(*q) : std::string{};
+         }},
+    };
+    return table;
+}
+
+/** Runs one call; on a usage error returns false and sets `error`. */
+bool run(const std::vector<std::string>& call, std::string& answer, std::string& error)
+{
+    if (call.empty())
+    {
+        error = "no function given";
+        return false;
+    }
+    for (const auto& f : functions())
+    {
+        if (f.name != call[0])
+            continue;
+        const std::size_t given = call.size() - 1;
+        if (given != f.argCount)
+        {
+            error = "function '" + call[0] + "' takes " + std::to_string(f.argCount) + " argument" +
+                    (f.argCount == 1 ? "" : "s") + ", " + std::to_string(given) + " given";
+            return false;
+        }
+        answer = f.call(Args(call).subspan(1));
+        return true;
+    }
+    error = "unknown function '" + call[0] + "'";
+    return false;
+}
+
+std::vector<std::string> splitTabs(const std::string& line)
+{
+    std::vector<std::string> parts;
+    std::size_t from = 0;
+    for (;;)
+    {
+        const auto tab = line.find('\t', from);
+        parts.push_back(line.substr(from, tab - from));
+        if (tab == std::string::npos)
+            return parts;
+        from = tab + 1;
+    }
+}
+
+int batch()
+{
+    std::string line;
+    std::string answer;
+    std::string error;
+    int status = 0;
+    long lineNumber = 0;
+    while (std::getline(std::cin, line))
+    {
+        ++lineNumber;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (run(splitTabs(line), answer, error))
+            std::cout << answer << '\n';
+        else
+        {
+            std::cerr << "vantrel-model: line " << lineNumber << ": " << error << '\n';
+            std::cout << '\n';
+            status = 2;
+        }
+    }
+    std::cout.flush();
+    return status;
+}
+
+void usage()
+{
+    std::cerr << "usage: vantrel-model FUNCTION ARG...\n"
+                 "       vantrel-model --batch   (one call a line on standard input, TAB-separated)\n"
+                 "functions:";
+    for (const auto& f : functions())
+        std::cerr << ' ' << f.name << '/' << f.argCount;
+    std::cerr << '\n';
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::ios::sync_with_stdio(false);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 1 && args[0] == "--batch")
+        return batch();
+    if (args.empty() || args[0] == "--help")
+    {
+        usage();
+        return args.empty() ? 2 : 0;
+    }
+    std::string answer;
+    std::string error;
+    if (!run(args, answer, error))
+    {
+        std::cerr << "vantrel-model: " << error << '\n';
+        return 2;
+    }
+    std::cout << answer << '\n';
+    return 0;
+}
