@@ -63,11 +63,6 @@ bool isPattern(const juce::String& text)
     return parsePattern(ascii(text)).has_value();
 }
 
-bool isSnippet(const juce::String& text)
-{
-    return parseSnippet(ascii(text)).has_value();
-}
-
 bool isCurve(const juce::String& text)
 {
     return parseCurve(ascii(text)).has_value();

@@ -20,8 +20,6 @@ bool isRhythm(const juce::String& text);
 
 /** A slot text that parses. */
 bool isPattern(const juce::String& text);
-/** A block snippet text that parses. */
-bool isSnippet(const juce::String& text);
 /** A curve text that parses. */
 bool isCurve(const juce::String& text);
 

@@ -52,22 +52,7 @@ std::optional<juce::String> storedValue(UserLibrary::List list, const juce::Stri
 // a later version keeps whatever this version reads as a default.
 bool acceptedOnLoad(UserLibrary::List list, const juce::String& value)
 {
-    using L = UserLibrary::List;
-    switch (list)
-    {
-    case L::patterns:
-    case L::gates:
-        return LibraryValues::isPattern(value);
-    case L::blocks:
-        return LibraryValues::isSnippet(value);
-    case L::blockCategories:
-        return LibraryValues::isColour(value);
-    case L::curves:
-        return LibraryValues::isCurve(value);
-    case L::rhythms:
-        return LibraryValues::isRhythm(value);
-    }
-    return false;
+    return storedValue(list, value).has_value();
 }
 
 juce::String cleanCategory(UserLibrary::List list, const juce::String& category)
