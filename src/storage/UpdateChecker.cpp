@@ -55,6 +55,22 @@ juce::String Settings::defaultUrl()
 #endif
 }
 
+juce::String Settings::downloadPage()
+{
+#ifdef VANTREL_DOWNLOAD_URL
+    return VANTREL_DOWNLOAD_URL;
+#else
+    return "https://vantrel.example/download";
+#endif
+}
+
+juce::String downloadAddress(const Cache& result)
+{
+    if (result.updateAvailable && result.downloadUrl.startsWith("https://"))
+        return result.downloadUrl;
+    return Settings::downloadPage();
+}
+
 juce::int64 checkIntervalMs(const juce::String& envPrefix)
 {
     const auto text = environment(envPrefix, "UPDATE_CHECK_INTERVAL_MS");

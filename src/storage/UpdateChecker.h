@@ -33,7 +33,15 @@ struct Settings
 
     static juce::String ownVersion();
     static juce::String defaultUrl();
+    /** The maker's download page, opened when a result has no usable download address. */
+    static juce::String downloadPage();
 };
+
+/**
+ * Where the editors' download button leads: the result's download address when an
+ * update is available and the address is https, else the maker's download page.
+ */
+juce::String downloadAddress(const Cache& result);
 
 /** One day, the shortest time between two unforced checks unless the environment says otherwise. */
 inline constexpr juce::int64 kDefaultIntervalMs = 86400000;

@@ -115,6 +115,12 @@ TEST(UpdateResult, ADocumentReplacesTheResultAndAFailureOnlyMovesTheCheckTime)
     EXPECT_TRUE(good.hasCurrentNews(now));
     EXPECT_FALSE(good.hasCurrentNews(good.newsEndsMs));
     EXPECT_EQ(good.lastCheckedAtMs, now);
+    EXPECT_EQ(downloadAddress(good), Settings::downloadPage()) << "no usable address: the maker's page";
+    auto secure = good;
+    secure.downloadUrl = "https://vantrel.example/get/0.1.2";
+    EXPECT_EQ(downloadAddress(secure), "https://vantrel.example/get/0.1.2");
+    secure.updateAvailable = false;
+    EXPECT_EQ(downloadAddress(secure), Settings::downloadPage());
 
     const auto noEnd =
         applyDocument(previous, R"({"version": "0.1.1", "news": {"id": "n3", "text": "Hi"}})", "0.1.1", now);

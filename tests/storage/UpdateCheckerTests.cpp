@@ -59,6 +59,9 @@ protected:
     TempHome home;
     ScopedEnv noUrlOverride{"VANTREL_VERSION_URL", nullptr};
     ScopedEnv noIntervalOverride{"VANTREL_UPDATE_CHECK_INTERVAL_MS", nullptr};
+    // A proxy set for the machine must not stand between the checker and the local server.
+    ScopedEnv noProxy{"no_proxy", "127.0.0.1,localhost"};
+    ScopedEnv noProxyUpper{"NO_PROXY", "127.0.0.1,localhost"};
     LocalHttpServer server;
     Owner owner;
 };
