@@ -27,7 +27,8 @@ std::string readLocalFile(const juce::File& file)
         return {};
     juce::MemoryBlock data;
     in.readIntoMemoryBlock(data, kMaxDocumentBytes);
-    return data.toString().toStdString();
+    // Kept as bytes: the document's scan checks its UTF-8 itself.
+    return std::string(static_cast<const char*>(data.getData()), data.getSize());
 }
 
 } // namespace
@@ -122,11 +123,10 @@ std::string fetchDocument(const juce::String& address,
     return body;
 }
 
-Cache applyDocument(Cache previous, const juce::String& documentText, const juce::String& ownVersion,
+Cache applyDocument(Cache previous, std::string_view documentText, const juce::String& ownVersion,
                     juce::int64 nowMs)
 {
-    const auto utf8 = documentText.toStdString();
-    const auto doc = scanVersionDocument(utf8);
+    const auto doc = scanVersionDocument(documentText);
     Cache next = std::move(previous);
 
     if (doc.hasVersion && doc.version.trim().isNotEmpty())
@@ -200,9 +200,7 @@ void Checker::work(Settings copy)
                                         return true;
                                     });
 
-    const auto next =
-        applyDocument(previous, juce::String::fromUTF8(text.data(), static_cast<int>(text.size())),
-                      copy.version, juce::Time::currentTimeMillis());
+    const auto next = applyDocument(previous, text, copy.version, juce::Time::currentTimeMillis());
 
     if (!stopping.load())
     {

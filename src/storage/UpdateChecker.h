@@ -15,6 +15,8 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <thread>
 
 namespace vantrel::UpdateCheck
@@ -74,7 +76,7 @@ std::string fetchDocument(const juce::String& address,
  * field is taken from the document; without one the previous result stays. The
  * check time moves to `nowMs` either way.
  */
-Cache applyDocument(Cache previous, const juce::String& documentText, const juce::String& ownVersion,
+Cache applyDocument(Cache previous, std::string_view documentText, const juce::String& ownVersion,
                     juce::int64 nowMs);
 
 class Checker : private juce::AsyncUpdater

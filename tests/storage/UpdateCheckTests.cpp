@@ -83,6 +83,9 @@ TEST(VersionDocument, ScanTakesKnownStringsAndSkipsEverythingElse)
     const auto cut = scanVersionDocument(R"({"version": "1.3.0", "notes": "ok", "downloadUrl": )");
     EXPECT_EQ(cut.version, "1.3.0");
     EXPECT_EQ(cut.notes, "ok");
+    const auto badBytes = scanVersionDocument("{\"version\": \"1.4\", \"notes\": \"\xff\xfe\"}");
+    EXPECT_EQ(badBytes.version, "1.4");
+    EXPECT_TRUE(badBytes.notes.isEmpty()) << "text that is not UTF-8 is a fault";
 
     for (const char* notAnObject : {"", "[\"1.0\"]", "\"1.0\"", "<html>1.0</html>", "null"})
         EXPECT_FALSE(scanVersionDocument(notAnObject).hasVersion) << notAnObject;
