@@ -33,6 +33,13 @@ struct Function
     std::function<std::string(Args)> call;
 };
 
+/** The canonical text of a text that `parse` reads, or "" when it does not read it. */
+template <auto parse, auto serialise> std::string canonical(Args args)
+{
+    auto value = parse(args[0]);
+    return value ? serialise(*value) : std::string{};
+}
+
 // One row per model function; further functions are added as rows.
 const std::vector<Function>& functions()
 {
@@ -41,24 +48,9 @@ const std::vector<Function>& functions()
         {"parse", 1, [](Args a) { return pageParse(a[0]); }},
         {"parseSnippet", 1, [](Args a) { return pageParseSnippet(a[0]); }},
         {"catalog", 0, [](Args) { return catalog::catalogJson(); }},
-        {"serialise", 1,
-         [](Args a)
-         {
-             auto p = parsePattern(a[0]);
-             return p ? serialisePattern(*p) : std::string{};
-         }},
-        {"serialiseCurve", 1,
-         [](Args a)
-         {
-             auto c = parseCurve(a[0]);
-             return c ? serialiseCurve(*c) : std::string{};
-         }},
-        {"serialiseSnippet", 1,
-         [](Args a)
-         {
-             auto s = parseSnippet(a[0]);
-             return s ? serialiseSnippet(*s) : std::string{};
-         }},
+        {"serialise", 1, canonical<parsePattern, serialisePattern>},
+        {"serialiseCurve", 1, canonical<parseCurve, serialiseCurve>},
+        {"serialiseSnippet", 1, canonical<parseSnippet, serialiseSnippet>},
         {"parseLength", 1,
          [](Args a)
          {

@@ -176,6 +176,43 @@ TEST(PatternText, CanonicalTextsAreFixedPointsAndKeepTheRecord)
     }
 }
 
+// Texts one edit away from the cases: whatever reads must write a text that reads back
+// as the same pattern and writes itself again.
+TEST(PatternText, NearbyTextsThatReadAreCanonicalOnceWritten)
+{
+    constexpr std::string_view kAlphabet = "0189+:,|;t~/@!#%?-.kg";
+    int valid = 0;
+    for (const auto& c : kCases)
+    {
+        const std::string base(c.in);
+        for (std::size_t at = 0; at <= base.size(); ++at)
+            for (std::size_t k = 0; k <= kAlphabet.size(); ++k)
+            {
+                std::string edited = base;
+                if (k == kAlphabet.size())
+                {
+                    if (at == base.size())
+                        continue;
+                    edited.erase(at, 1);
+                }
+                else if (at < base.size() && k % 2 == 0)
+                    edited[at] = kAlphabet[k];
+                else
+                    edited.insert(at, 1, kAlphabet[k]);
+                const auto p = parsePattern(edited);
+                if (!p)
+                    continue;
+                ++valid;
+                const std::string written = serialisePattern(*p);
+                const auto again = parsePattern(written);
+                ASSERT_TRUE(again.has_value()) << edited << " wrote " << written;
+                EXPECT_EQ(serialisePattern(*again), written) << edited;
+                EXPECT_TRUE(*again == *p) << edited;
+            }
+    }
+    EXPECT_GT(valid, 1000);
+}
+
 TEST(PatternText, FourLayersKeepTheirOrder)
 {
     const auto p = parsePattern("half|0+4:repeat:1/4;1bar|;2bars|8+8:mute:gate8;3beats|");

@@ -59,15 +59,9 @@ bool readSpeedVariant(Block& block, std::string_view s) noexcept
     return true;
 }
 
-// Reads one block text and adds the block. False when the text is invalid.
-bool readBlock(Pattern& layer, std::string_view s)
+// Takes the "?" chance and then the "%" wet off the end of the variant part.
+bool readSuffixes(Block& block, std::string_view& variant) noexcept
 {
-    std::string_view parts[3];
-    if (text::split(s, ':', parts) != 3)
-        return false;
-    std::string_view variant = parts[2];
-
-    Block block;
     if (const auto chanceText = text::cutAfter(variant, '?'))
     {
         const auto chance = parseChance(*chanceText);
@@ -82,67 +76,113 @@ bool readBlock(Pattern& layer, std::string_view s)
             return false;
         block.wet = static_cast<std::uint8_t>(*wet);
     }
+    return true;
+}
 
-    std::string_view position = parts[0];
+// Reads "start+length" and the mode id; the block must lie within the pattern.
+bool readPlacement(Block& block, std::string_view position, std::string_view modeId) noexcept
+{
     const auto lengthText = text::cutAfter(position, '+');
     if (!lengthText || lengthText->find('+') != std::string_view::npos)
         return false;
     const auto start = text::position(position);
     const auto length = text::position(*lengthText);
-    const int mode = catalog::modeIndex(parts[1]);
+    const int mode = catalog::modeIndex(modeId);
     if (!start || !length || mode <= modeNormal || *length < 1 || *start + *length > kTicks)
-        return false;
-    if (block.wet < 100 && laneOf(mode) != laneFilter)
         return false;
     block.start = static_cast<std::uint8_t>(*start);
     block.length = static_cast<std::uint8_t>(*length);
     block.mode = static_cast<std::uint8_t>(mode);
-    if (overlapsLane(layer, block) || layer.blockCount >= kMaxBlocks)
-        return false;
+    return true;
+}
 
-    int refresh = 0;
-    if (mode == modeHalf)
+// Reads a repeat's "-r" refresh off the variant part: 0 when none, -1 when malformed.
+int readRepeatRefresh(std::string_view& variant) noexcept
+{
+    const auto at = variant.find("-r");
+    if (at == std::string_view::npos)
+        return 0;
+    const int refresh = parseRefresh(variant.substr(at + 2));
+    variant = variant.substr(0, at);
+    return refresh != 0 ? refresh : -1;
+}
+
+// Reads a custom block's trailing refresh ("-r1/8", "-r1/4", "-r1/2", "-r1"), 0 when none.
+int readCustomRefresh(std::string_view& variant) noexcept
+{
+    for (const auto& r : kRefreshTexts)
     {
-        if (!readSpeedVariant(block, variant))
-            return false;
+        const std::size_t size = r.text.size() + 2;
+        if (variant.size() >= size && variant.substr(variant.size() - size, 2) == "-r" &&
+            text::endsWith(variant, r.text))
+        {
+            variant.remove_suffix(size);
+            return r.sixteenths;
+        }
     }
-    else if (!isCurveMode(mode))
+    return 0;
+}
+
+enum class Read
+{
+    invalid,
+    added,
+    leftOut
+};
+
+// Reads the variant part (variant id, typed speed or curve) into the block.
+Read readVariant(Pattern& layer, Block& block, std::string_view variant, int& refresh)
+{
+    const int mode = block.mode;
+    if (mode == modeHalf)
+        return readSpeedVariant(block, variant) ? Read::added : Read::invalid;
+    if (!isCurveMode(mode))
     {
-        if (mode == modeRepeat)
-            if (const auto refreshPart = variant.find("-r"); refreshPart != std::string_view::npos)
-            {
-                refresh = parseRefresh(variant.substr(refreshPart + 2));
-                if (refresh == 0)
-                    return false;
-                variant = variant.substr(0, refreshPart);
-            }
+        if (mode == modeRepeat && (refresh = readRepeatRefresh(variant)) < 0)
+            return Read::invalid;
         const int index = catalog::variantIndex(mode, variant);
         block.variant = static_cast<std::uint8_t>(index >= 0 ? index : defaultVariant(mode));
+        return Read::added;
     }
-    else
+    if (mode == modeCustom)
+        refresh = readCustomRefresh(variant);
+    auto curve = parseCurve(variant);
+    if (!curve)
+        return Read::invalid;
+    normaliseCurve(*curve, mode);
+    const int slot = storeCurve(layer, *curve);
+    if (slot < 0)
+        return Read::leftOut;
+    block.variant = static_cast<std::uint8_t>(slot);
+    return Read::added;
+}
+
+// Reads one block text and adds the block. False when the text is invalid; a curve
+// block whose curve finds no room in the pool is left out.
+bool readBlock(Pattern& layer, std::string_view s)
+{
+    std::string_view parts[3];
+    if (text::split(s, ':', parts) != 3)
+        return false;
+    Block block;
+    std::string_view variant = parts[2];
+    if (!readSuffixes(block, variant) || !readPlacement(block, parts[0], parts[1]))
+        return false;
+    if (block.wet < 100 && laneOf(block.mode) != laneFilter)
+        return false;
+    if (overlapsLane(layer, block) || layer.blockCount >= kMaxBlocks)
+        return false;
+    int refresh = 0;
+    switch (readVariant(layer, block, variant, refresh))
     {
-        if (mode == modeCustom)
-            for (const auto& r : kRefreshTexts)
-                if (variant.size() >= r.text.size() + 2 &&
-                    variant.substr(variant.size() - r.text.size() - 2, 2) == "-r" &&
-                    text::endsWith(variant, r.text))
-                {
-                    refresh = r.sixteenths;
-                    variant.remove_suffix(r.text.size() + 2);
-                    break;
-                }
-        auto curve = parseCurve(variant);
-        if (!curve)
-            return false;
-        normaliseCurve(*curve, mode);
-        const int slot = storeCurve(layer, *curve);
-        if (slot < 0)
-            return true; // no room for its curve: the block is left out
-        block.variant = static_cast<std::uint8_t>(slot);
+    case Read::invalid:
+        return false;
+    case Read::leftOut:
+        return true;
+    case Read::added:
+        break;
     }
-    block.refresh = static_cast<std::uint8_t>(refresh);
-    if (!takesRefresh(layer, block))
-        block.refresh = 0;
+    block.refresh = takesRefresh(layer, block) ? static_cast<std::uint8_t>(refresh) : 0;
     return insertBlock(layer, block);
 }
 

@@ -160,7 +160,10 @@ constexpr std::array<LengthInfo, 4> kLengths{{
     {"4bars", "4 bars", kLengthBeats[3]},
 }};
 
-constexpr std::array<int, 12> kToolOrder{1, 2, 3, 7, 4, 5, 8, 6, 9, 0, 10, 11};
+// The ten drawing tools, then the two shapes blocks become when edited by hand.
+constexpr std::array<int, 12> kToolOrder{modeRepeat, modeHalf,   modeReverse, modeScratch,
+                                         modeStop,   modeStart,  modeCustom,  modeMute,
+                                         modeFilter, modeNormal, modeDrawn,   modeFilterDrawn};
 
 constexpr std::array<NamedText, 9> kCurves{{
     {"Flat", "0~0/192~0", ""},
@@ -206,16 +209,16 @@ std::span<const Variant> plainTable(int mode) noexcept
 {
     switch (mode)
     {
-    case 1:
+    case modeRepeat:
         return kRepeat;
-    case 2:
+    case modeHalf:
         return kSpeed;
-    case 3:
+    case modeReverse:
         return kReverse;
-    case 4:
-    case 5:
+    case modeStop:
+    case modeStart:
         return kStopStart;
-    case 7:
+    case modeScratch:
         return kScratch;
     default:
         return {};
@@ -244,47 +247,52 @@ int modeIndex(std::string_view id) noexcept
 
 int variantCount(int mode) noexcept
 {
-    if (mode == 6)
+    if (mode == modeMute)
         return static_cast<int>(kVolume.size());
-    if (mode == 9)
+    if (mode == modeFilter)
         return static_cast<int>(kFilter.size());
     return static_cast<int>(plainTable(mode).size());
 }
 
-std::string_view variantId(int mode, int variant) noexcept
+namespace
+{
+
+struct VariantNames
+{
+    std::string_view id;
+    std::string_view label;
+    std::string_view group;
+};
+
+/** The names of a variant whatever its table; all empty when out of range. */
+VariantNames namesOf(int mode, int variant) noexcept
 {
     if (variant < 0 || variant >= variantCount(mode))
         return {};
     const auto v = static_cast<std::size_t>(variant);
-    if (mode == 6)
-        return kVolume[v].id;
-    if (mode == 9)
-        return kFilter[v].id;
-    return plainTable(mode)[v].id;
+    if (mode == modeMute)
+        return {kVolume[v].id, kVolume[v].label, kVolume[v].group};
+    if (mode == modeFilter)
+        return {kFilter[v].id, kFilter[v].label, kFilter[v].group};
+    const Variant& row = plainTable(mode)[v];
+    return {row.id, row.label, {}};
+}
+
+} // namespace
+
+std::string_view variantId(int mode, int variant) noexcept
+{
+    return namesOf(mode, variant).id;
 }
 
 std::string_view variantLabel(int mode, int variant) noexcept
 {
-    if (variant < 0 || variant >= variantCount(mode))
-        return {};
-    const auto v = static_cast<std::size_t>(variant);
-    if (mode == 6)
-        return kVolume[v].label;
-    if (mode == 9)
-        return kFilter[v].label;
-    return plainTable(mode)[v].label;
+    return namesOf(mode, variant).label;
 }
 
 std::string_view variantGroup(int mode, int variant) noexcept
 {
-    if (variant < 0 || variant >= variantCount(mode))
-        return {};
-    const auto v = static_cast<std::size_t>(variant);
-    if (mode == 6)
-        return kVolume[v].group;
-    if (mode == 9)
-        return kFilter[v].group;
-    return {};
+    return namesOf(mode, variant).group;
 }
 
 int variantIndex(int mode, std::string_view id) noexcept

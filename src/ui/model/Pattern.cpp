@@ -1,5 +1,7 @@
 #include "ui/model/Pattern.h"
 
+#include "ui/model/CurvePool.h"
+
 #include <cstddef>
 
 namespace vantrel
@@ -42,15 +44,6 @@ bool operator==(const Curve& a, const Curve& b) noexcept
     return true;
 }
 
-namespace
-{
-const Curve& curveOf(const Pattern& p, const Block& b) noexcept
-{
-    static const Curve empty{};
-    return b.variant < p.curveCount ? p.curves[b.variant] : empty;
-}
-} // namespace
-
 bool operator==(const Pattern& a, const Pattern& b) noexcept
 {
     if (a.length != b.length || a.freeLength != b.freeLength || a.blockCount != b.blockCount ||
@@ -65,7 +58,7 @@ bool operator==(const Pattern& a, const Pattern& b) noexcept
             return false;
         if (isCurveMode(x.mode))
         {
-            if (!(curveOf(a, x) == curveOf(b, y)))
+            if (!(blockCurve(a, x) == blockCurve(b, y)))
                 return false;
         }
         else if (x.variant != y.variant || x.speed != y.speed || x.keep != y.keep)
