@@ -4,6 +4,7 @@
 // The output holds exactly the samples the processor produced, block after block,
 // as many as the input has (no latency compensation, no tail), so renders can be
 // compared sample for sample.
+#include "plugin/LoopDecoder.h"
 #include "plugin/SimulatedPlayHead.h"
 #include "plugin/ZavidezEdereveva.h"
 #include "ui/model/PatternText.h"
@@ -89,23 +90,15 @@ Options parseOptions(const juce::StringArray& args)
     return o;
 }
 
-/** A two-second test signal: a decaying tone burst on every beat over quiet noise. */
-juce::AudioBuffer<float> generatedSignal(double rate, double bpm)
+/** The built-in two-bar drum loop, the default input. */
+juce::AudioBuffer<float> builtInGroove(double& rate)
 {
-    const int length = static_cast<int>(rate * 2.0);
-    juce::AudioBuffer<float> buffer(2, length);
-    juce::Random random(1234);
-    const double beat = rate * 60.0 / bpm;
-    for (int i = 0; i < length; ++i)
-    {
-        const double inBeat = std::fmod(i, beat) / rate;
-        const double tone =
-            std::sin(2.0 * juce::MathConstants<double>::pi * 220.0 * i / rate) * std::exp(-inBeat * 8.0);
-        const float noise = (random.nextFloat() * 2.0f - 1.0f) * 0.02f;
-        buffer.setSample(0, i, static_cast<float>(0.5 * tone) + noise);
-        buffer.setSample(1, i, static_cast<float>(0.5 * tone) - noise);
-    }
-    return buffer;
+    const auto data = vantrel::embeddedGroove();
+    auto loop = vantrel::decodeLoop(data.getData(), data.getSize());
+    if (!loop)
+        fail("cannot decode the built-in drum loop");
+    rate = loop->sampleRate;
+    return std::move(loop->audio);
 }
 
 juce::AudioBuffer<float> readInput(const juce::File& file, double& fileRate)
@@ -155,11 +148,7 @@ int main(int argc, char** argv)
 
     double fileRate = 44100.0;
     juce::AudioBuffer<float> input =
-        options.input == juce::File()
-            ? generatedSignal(options.rate > 0 ? options.rate : 44100.0, options.bpm)
-            : readInput(options.input, fileRate);
-    if (options.input == juce::File() && options.rate > 0)
-        fileRate = options.rate;
+        options.input == juce::File() ? builtInGroove(fileRate) : readInput(options.input, fileRate);
     const double rate = options.rate > 0 ? options.rate : fileRate;
     if (std::abs(rate - fileRate) > 1e-9)
         input = resample(input, fileRate, rate);

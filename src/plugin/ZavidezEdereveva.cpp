@@ -1,5 +1,6 @@
 #include "plugin/ZavidezEdereveva.h"
 
+#include "plugin/LoopDecoder.h"
 #include "plugin/SetPatternAction.h"
 #include "ui/model/FactoryPatterns.h"
 #include "ui/model/PatternText.h"
@@ -213,10 +214,30 @@ void ZavidezEdereveva::endAuditionLocked()
     publishPatterns();
 }
 
-void ZavidezEdereveva::setPreview(bool on)
+bool ZavidezEdereveva::setPreview(bool on)
 {
-    previewOn.store(on);
+    if (on && !previewLoop.loaded())
+        loadPreviewLoop();
+    // The loop is written once, before the flag first turns on, and never again, so
+    // the audio thread reads it only after it sees the flag.
+    const bool playing = on && previewLoop.loaded();
+    previewOn.exchange(playing);
     sendChangeMessage();
+    return playing == on;
+}
+
+void ZavidezEdereveva::loadPreviewLoop()
+{
+    const auto data = embeddedGroove();
+    auto decoded = decodeLoop(data.getData(), data.getSize());
+    if (!decoded)
+        return;
+    previewAudio = std::move(decoded->audio);
+    previewLoop.channels[0] = previewAudio.getReadPointer(0);
+    previewLoop.channels[1] = previewAudio.getReadPointer(1);
+    previewLoop.sampleRate = decoded->sampleRate;
+    previewLoop.tempo = 120.0;
+    previewLoop.length = previewAudio.getNumSamples();
 }
 
 juce::String ZavidezEdereveva::getChain() const

@@ -75,8 +75,14 @@ public:
     void auditionPattern(int slot, const Pattern& pattern);
     /** [message thread] */
     void endAudition();
-    /** [message thread] */
-    void setPreview(bool on);
+    /**
+     * Plays the built-in drum loop through the pattern while the host is stopped,
+     * decoding it on first use. Answers false when the loop cannot be decoded.
+     * [message thread]
+     */
+    bool setPreview(bool on);
+    /** [any thread] */
+    bool isPreviewOn() const noexcept { return previewOn.load(); }
     /** The chain text. [message thread] */
     juce::String getChain() const;
     /** Reads, normalises and publishes a chain text; stored in the saved state. [message thread] */
@@ -105,6 +111,7 @@ private:
     /** Stores a pattern in a slot and publishes; used by the undoable action. [message thread] */
     bool storeSlot(int slot, const Pattern& pattern);
     void endAuditionLocked();
+    void loadPreviewLoop();
 
     struct Block; // the state of one block being rendered (SlotSwitching.cpp)
 
