@@ -8,6 +8,8 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace testing_support
 {
@@ -33,6 +35,13 @@ struct ProcessorHarness
         processor->prepareToPlay(sampleRate, maxBlock);
     }
 
+    /** Sets a parameter to a value as the host shows it. */
+    void setParameter(const char* id, float value)
+    {
+        auto* p = processor->getParameterState().getParameter(id);
+        p->setValueNotifyingHost(p->convertTo0to1(value));
+    }
+
     /** Puts an empty one-bar pattern in slot 1 and plays it. */
     void playEmptyPattern()
     {
@@ -46,7 +55,9 @@ struct ProcessorHarness
      */
     juce::AudioBuffer<float> run(const juce::AudioBuffer<float>& input,
                                  const std::function<int(int)>& blockSize,
-                                 const std::function<bool(int)>& bypassed = {})
+                                 const std::function<bool(int)>& bypassed = {},
+                                 const std::vector<std::pair<juce::int64, juce::MidiMessage>>& events = {},
+                                 const std::function<void(int)>& afterBlock = {})
     {
         juce::AudioBuffer<float> output(input.getNumChannels(), input.getNumSamples());
         juce::AudioBuffer<float> block;
@@ -59,6 +70,10 @@ struct ProcessorHarness
             for (int ch = 0; ch < input.getNumChannels(); ++ch)
                 block.copyFrom(ch, 0, input, ch, start, count);
             head.setSample(songSample);
+            midi.clear();
+            for (const auto& [at, message] : events)
+                if (at >= songSample && at < songSample + count)
+                    midi.addEvent(message, static_cast<int>(at - songSample));
             if (bypassed && bypassed(index))
                 processor->processBlockBypassed(block, midi);
             else
@@ -67,6 +82,8 @@ struct ProcessorHarness
                 output.copyFrom(ch, start, block, ch, 0, count);
             start += count;
             songSample += count;
+            if (afterBlock)
+                afterBlock(index);
         }
         return output;
     }
