@@ -3,7 +3,8 @@
 //
 // The output holds exactly the samples the processor produced, block after block,
 // as many as the input has (no latency compensation, no tail), so renders can be
-// compared sample for sample.
+// compared sample for sample. With --seconds the input repeats (or is cut) to that
+// length.
 #include "plugin/LoopDecoder.h"
 #include "plugin/SimulatedPlayHead.h"
 #include "plugin/ZavidezEdereveva.h"
@@ -15,6 +16,8 @@
 #include <cmath>
 #include <iostream>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -28,6 +31,22 @@ struct Options
     int block = 512;
     double rate = 0.0; // 0: the input's own rate
     bool bypass = false;
+    std::vector<std::pair<juce::String, float>> params; // id, value as the host shows it
+    struct Note
+    {
+        double beat;
+        int note;
+        int velocity;
+    };
+    std::vector<Note> notes;
+    std::optional<juce::String> chain;
+    std::vector<std::pair<int, std::string>> slots; // slot index 0..11, text
+    juce::File saveState;
+    juce::File loadState;
+    double seconds = 0.0; // 0: the input's length
+    int timeSigNumerator = 4;
+    int timeSigDenominator = 4;
+    bool report = false;
 };
 
 [[noreturn]] void fail(const juce::String& message)
@@ -39,7 +58,10 @@ struct Options
 void usage()
 {
     std::cout << "usage: vantrel-render [--in FILE.wav] [--out FILE.wav] [--pattern TEXT] [--bpm N]\n"
-                 "                      [--block N] [--rate N] [--bypass]\n";
+                 "                      [--block N] [--rate N] [--bypass] [--param ID=VALUE]...\n"
+                 "                      [--note BEAT:NOTE[:VELOCITY]]... [--chain TEXT] [--slot N TEXT]...\n"
+                 "                      [--save-state FILE] [--load-state FILE] [--seconds S]\n"
+                 "                      [--timesig N/D] [--report]\n";
 }
 
 double number(const juce::String& option, const juce::String& text, double low, double high)
@@ -79,6 +101,48 @@ Options parseOptions(const juce::StringArray& args)
             o.rate = number(a, value(), 8000.0, 384000.0);
         else if (a == "--bypass")
             o.bypass = true;
+        else if (a == "--param")
+        {
+            const auto text = value();
+            const auto id = text.upToFirstOccurrenceOf("=", false, false);
+            if (!text.containsChar('=') || id.isEmpty())
+                fail("--param needs ID=VALUE, got \"" + text + "\"");
+            o.params.emplace_back(id, static_cast<float>(number(
+                                          a, text.fromFirstOccurrenceOf("=", false, false), -1.0e6, 1.0e6)));
+        }
+        else if (a == "--note")
+        {
+            const auto parts = juce::StringArray::fromTokens(value(), ":", "");
+            if (parts.size() < 2 || parts.size() > 3)
+                fail("--note needs BEAT:NOTE[:VELOCITY]");
+            o.notes.push_back({number(a, parts[0], 0.0, 1.0e6), static_cast<int>(number(a, parts[1], 0, 127)),
+                               parts.size() == 3 ? static_cast<int>(number(a, parts[2], 0, 127)) : 100});
+        }
+        else if (a == "--chain")
+            o.chain = value();
+        else if (a == "--slot")
+        {
+            const int slot = static_cast<int>(number(a, value(), 1, 12));
+            o.slots.emplace_back(slot - 1, value().toStdString());
+        }
+        else if (a == "--save-state")
+            o.saveState = juce::File::getCurrentWorkingDirectory().getChildFile(value());
+        else if (a == "--load-state")
+            o.loadState = juce::File::getCurrentWorkingDirectory().getChildFile(value());
+        else if (a == "--seconds")
+            o.seconds = number(a, value(), 0.001, 3600.0);
+        else if (a == "--timesig")
+        {
+            const auto text = value();
+            if (!text.containsChar('/'))
+                fail("--timesig needs N/D, got \"" + text + "\"");
+            o.timeSigNumerator =
+                static_cast<int>(number(a, text.upToFirstOccurrenceOf("/", false, false), 1, 64));
+            o.timeSigDenominator =
+                static_cast<int>(number(a, text.fromFirstOccurrenceOf("/", false, false), 1, 64));
+        }
+        else if (a == "--report")
+            o.report = true;
         else if (a == "--help" || a == "-h")
         {
             usage();
@@ -162,6 +226,20 @@ int main(int argc, char** argv)
     if (!processor.setBusesLayout(layout))
         fail("the processor refused the channel layout");
 
+    if (options.loadState != juce::File())
+    {
+        juce::MemoryBlock state;
+        if (!options.loadState.loadFileAsData(state))
+            fail("cannot read state file " + options.loadState.getFullPathName());
+        processor.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    }
+    for (const auto& [slot, text] : options.slots)
+    {
+        auto parsed = vantrel::parsePattern(text);
+        if (!parsed)
+            fail("not a valid pattern text: " + juce::String(text));
+        processor.setSlotPattern(slot, *parsed);
+    }
     if (options.pattern)
     {
         auto parsed = vantrel::parsePattern(*options.pattern);
@@ -170,29 +248,70 @@ int main(int argc, char** argv)
         processor.setSlotPattern(0, *parsed);
         processor.selectSlot(0);
     }
+    if (options.chain)
+        processor.setChain(*options.chain);
+    for (const auto& [id, value] : options.params)
+    {
+        auto* param = processor.getParameterState().getParameter(id);
+        if (param == nullptr)
+            fail("unknown parameter " + id);
+        param->setValueNotifyingHost(param->convertTo0to1(value));
+    }
 
     vantrel::SimulatedPlayHead head(options.bpm, rate);
+    head.setTimeSignature(options.timeSigNumerator, options.timeSigDenominator);
     processor.setPlayHead(&head);
     processor.setRateAndBufferSizeDetails(rate, options.block);
     processor.prepareToPlay(rate, options.block);
 
-    juce::AudioBuffer<float> output(channels, input.getNumSamples());
+    const double samplesPerBeat = rate * 60.0 / options.bpm;
+    juce::MidiBuffer notes;
+    for (const auto& n : options.notes)
+    {
+        const auto at = static_cast<int>(std::llround(n.beat * samplesPerBeat));
+        notes.addEvent(n.velocity > 0
+                           ? juce::MidiMessage::noteOn(1, n.note, static_cast<juce::uint8>(n.velocity))
+                           : juce::MidiMessage::noteOff(1, n.note),
+                       at);
+    }
+    const double barSamples = samplesPerBeat * options.timeSigNumerator * 4.0 / options.timeSigDenominator;
+    juce::int64 reportedBar = -1;
+
+    const int length = options.seconds > 0.0 ? static_cast<int>(std::llround(options.seconds * rate))
+                                             : input.getNumSamples();
+    juce::AudioBuffer<float> output(channels, length);
     juce::AudioBuffer<float> block(channels, options.block);
     juce::MidiBuffer midi;
-    for (int start = 0; start < input.getNumSamples(); start += options.block)
+    for (int start = 0; start < length; start += options.block)
     {
-        const int count = std::min(options.block, input.getNumSamples() - start);
+        const int count = std::min(options.block, length - start);
         block.setSize(channels, count, false, false, true);
+        // The input repeats when the render is longer than it.
         for (int ch = 0; ch < channels; ++ch)
-            block.copyFrom(ch, 0, input, ch, start, count);
+            for (int i = 0; i < count; ++i)
+                block.setSample(ch, i, input.getSample(ch, (start + i) % input.getNumSamples()));
         head.setSample(start);
         midi.clear();
+        midi.addEvents(notes, start, count, -start);
         if (options.bypass)
             processor.processBlockBypassed(block, midi);
         else
             processor.processBlock(block, midi);
         for (int ch = 0; ch < channels; ++ch)
             output.copyFrom(ch, start, block, ch, 0, count);
+
+        const auto bar = static_cast<juce::int64>(std::floor((start + count - 1) / barSamples));
+        if (options.report && bar > reportedBar)
+        {
+            reportedBar = bar;
+            const int step = processor.getChainStepShown();
+            const auto chain = vantrel::parseChain(processor.getChain().toStdString()).steps;
+            const bool dry = step >= 0 && step < chain.count &&
+                             vantrel::ChainSteps::slotOf(chain.steps[static_cast<size_t>(step)]) < 0;
+            std::cerr << "bar " << bar + 1 << ": "
+                      << (dry ? juce::String("dry") : "pattern " + juce::String(processor.getShownSlot() + 1))
+                      << std::endl;
+        }
     }
     processor.releaseResources();
 
@@ -213,5 +332,15 @@ int main(int argc, char** argv)
     }
     if (!temp.overwriteTargetFileWithTemporary())
         fail("cannot write " + options.output.getFullPathName());
+
+    if (options.saveState != juce::File())
+    {
+        juce::MemoryBlock state;
+        processor.getStateInformation(state);
+        juce::TemporaryFile stateTemp(options.saveState);
+        if (!stateTemp.getFile().replaceWithData(state.getData(), state.getSize()) ||
+            !stateTemp.overwriteTargetFileWithTemporary())
+            fail("cannot write " + options.saveState.getFullPathName());
+    }
     return 0;
 }
