@@ -70,10 +70,14 @@ void BandSplit::process(float* frame, float* complement) noexcept
     }
 
     const bool split = active();
-    if (!split && fade <= 0.0 && mode == 0)
+    if (!split && crossoverDirty)
+    {
         clearCrossover();
+        crossoverDirty = false;
+    }
+    crossoverDirty = crossoverDirty || split;
 
-    const double m = 0.5 - 0.5 * std::cos(std::numbers::pi * fade);
+    const double m = fade >= 1.0 ? 1.0 : 0.5 - 0.5 * std::cos(std::numbers::pi * fade);
     bool silent = true;
     for (int ch = 0; ch < channelCount; ++ch)
     {
