@@ -76,7 +76,9 @@ private:
     double prevTempo = 0.0;
     double expectedPpq = 0.0;
     bool freeRunIsActive = false;
-    double freeRunBeats = 0.0;
+    double freeRunOrigin = 0.0;      // beats where the free-run clock started counting
+    std::int64_t freeRunSamples = 0; // samples counted since
+    double freeRunTempo = 120.0;
     bool previewIsRunning = false;
     std::int64_t previewSamples = 0; // the preview clock, counted in samples so that it
                                      // reads the same whatever the block sizes
