@@ -10,8 +10,8 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -25,6 +25,14 @@ constexpr int kBlock = 512;
 constexpr double kTempo = 120.0;
 
 double referenceSecondsPerBlock = 0.0;
+
+// CPU time of this thread: other work on the machine does not count.
+double cpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
 
 struct StereoBlock
 {
@@ -77,7 +85,7 @@ double measureReference()
     std::uint32_t seed = 1;
     block.fill(seed);
     long blocks = 0;
-    const auto start = std::chrono::steady_clock::now();
+    const double start = cpuSeconds();
     double elapsed = 0.0;
     while (elapsed < 0.3)
     {
@@ -88,7 +96,7 @@ double measureReference()
             benchmark::ClobberMemory();
         }
         blocks += 1000;
-        elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        elapsed = cpuSeconds() - start;
     }
     return elapsed / static_cast<double>(blocks);
 }
@@ -107,14 +115,14 @@ void delayLine(benchmark::State& state)
     std::uint32_t seed = 1;
     block.fill(seed);
     long blocks = 0;
-    const auto start = std::chrono::steady_clock::now();
+    const double start = cpuSeconds();
     for (auto _ : state)
     {
         line.process(block.channels);
         benchmark::DoNotOptimize(block.left.data());
         ++blocks;
     }
-    report(state, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), blocks);
+    report(state, cpuSeconds() - start, blocks);
 }
 
 // Plays a slot (its layers through four engines in series, as the processor does).
@@ -145,7 +153,7 @@ void slot(benchmark::State& state, const std::string& text, int band, int resamp
     block.fill(seed);
     const double beatsPerSample = kTempo / 60.0 / kRate;
     long blocks = 0;
-    const auto start = std::chrono::steady_clock::now();
+    const double start = cpuSeconds();
     for (auto _ : state)
     {
         const double beats = static_cast<double>(blocks) * kBlock * beatsPerSample;
@@ -155,7 +163,7 @@ void slot(benchmark::State& state, const std::string& text, int band, int resamp
         benchmark::DoNotOptimize(block.left.data());
         ++blocks;
     }
-    report(state, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), blocks);
+    report(state, cpuSeconds() - start, blocks);
 }
 
 } // namespace

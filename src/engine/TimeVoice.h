@@ -63,7 +63,7 @@ public:
     void start(const VoiceStart& info, const TimeVoice& replaced, const VoiceContext& context) noexcept;
 
     /** Moves an idle voice on by one sample without reading (the engine's quiet path). [audio thread] */
-    void skipIdle() noexcept { ++elapsed; }
+    void skipIdle(int samples) noexcept { elapsed += samples; }
 
     /** Renders this sample into out and moves on by one sample. [audio thread] */
     void render(const VoiceContext& context, float out[2]) noexcept;
