@@ -282,3 +282,58 @@ TEST(GrainEngine, SimilaritySearchTakesTheFirstOfEqualMatchesAndStaysBehindNow)
 
 } // namespace
 } // namespace vantrel
+
+namespace vantrel
+{
+namespace
+{
+
+TEST(Resample, VintageHoldsWholeSamplesAndWarmDarkensOnlySlowPlayback)
+{
+    const Pattern slow = test::patternFrom("1bar|4+4:half:tape");
+    RenderSettings settings;
+    settings.resample = 1;
+    const Stereo vintage = render(ramp(50000), slow, settings);
+    int repeats = 0;
+    for (std::int64_t s = 24300; s < 47000; ++s)
+    {
+        const double v = readAt(vintage, s);
+        ASSERT_NEAR(v, std::round(v), 0.01) << s;
+        repeats += readAt(vintage, s + 1) == v ? 1 : 0;
+    }
+    EXPECT_GT(repeats, 8000); // half speed: most samples are held once
+
+    // Warm against Clean on noise: darker at half speed, identical where the speed is 1.
+    Stereo noise(50000);
+    std::uint32_t seed = 99;
+    for (std::size_t i = 0; i < noise.size(); ++i)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        noise.left[i] = noise.right[i] = ((seed >> 8) / 16777216.0f - 0.5f);
+    }
+    auto roughness = [](const Stereo& s, std::size_t from, std::size_t to)
+    {
+        double sum = 0.0;
+        for (std::size_t i = from + 1; i < to; ++i)
+            sum += std::pow(s.left[i] - s.left[i - 1], 2);
+        return sum;
+    };
+    settings.resample = 0;
+    const Stereo clean = render(noise, slow, settings);
+    settings.resample = 2;
+    const Stereo warm = render(noise, slow, settings);
+    EXPECT_LT(roughness(warm, 30000, 47000), 0.5 * roughness(clean, 30000, 47000));
+    for (std::size_t i = 8; i < 24000; ++i)
+        ASSERT_EQ(warm.left[i], clean.left[i]) << i;
+
+    const Pattern repeat = test::patternFrom("1bar|4+4:repeat:1/16");
+    settings.resample = 0;
+    const Stereo cleanRepeat = render(noise, repeat, settings);
+    settings.resample = 2;
+    const Stereo warmRepeat = render(noise, repeat, settings);
+    for (std::size_t i = 24100; i < 29000; ++i)
+        ASSERT_EQ(warmRepeat.left[i], cleanRepeat.left[i]) << i;
+}
+
+} // namespace
+} // namespace vantrel
