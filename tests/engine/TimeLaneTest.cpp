@@ -337,3 +337,29 @@ TEST(Resample, VintageHoldsWholeSamplesAndWarmDarkensOnlySlowPlayback)
 
 } // namespace
 } // namespace vantrel
+
+namespace vantrel
+{
+namespace
+{
+
+TEST(TimeLane, AVolumeChangeWithATimeChangeRidesOnTheTimeCrossfade)
+{
+    // At song sample 24 000 a reverse block and a mute block start together. The time
+    // crossfade carries each side with its own volume: the old (live) sound with gain 1
+    // fades out and the new, muted, reverse comes in silent.
+    RenderSettings settings;
+    const Stereo out =
+        render(ramp(30000), test::patternFrom("1bar|4+4:reverse:normal,4+4:mute:silent"), settings);
+    const int dip = 192; // 4 ms at 48 kHz
+    for (int k = 0; k < dip; k += 7)
+    {
+        const double w = 0.5 - 0.5 * std::cos(M_PI * (1.0 - static_cast<double>(dip - k) / dip));
+        EXPECT_NEAR(readAt(out, 24000 + k), (24000.0 + k) * (1.0 - w), 0.05) << k;
+    }
+    for (int k = dip; k < 3000; k += 101)
+        EXPECT_EQ(readAt(out, 24000 + k), 0.0) << k;
+}
+
+} // namespace
+} // namespace vantrel
