@@ -117,6 +117,9 @@ void LayerEngine::reset() noexcept
     lastPlaying = false;
     for (auto& peak : display.peaks)
         peak.store(0.0f, std::memory_order_relaxed);
+    display.playing.store(false, std::memory_order_relaxed);
+    display.position.store(0.0, std::memory_order_relaxed);
+    display.passes.store(0, std::memory_order_relaxed);
 }
 
 void LayerEngine::updateLengths() noexcept
