@@ -70,10 +70,20 @@ void BandSplit::process(float* frame, float* complement) noexcept
     }
 
     const bool split = active();
-    if (!split && crossoverDirty)
+    if (!split)
     {
-        clearCrossover();
-        crossoverDirty = false;
+        if (crossoverDirty)
+        {
+            clearCrossover();
+            crossoverDirty = false;
+        }
+        if (silentFor >= kDelay)
+        {
+            // Full band and nothing left in the delay: the frame passes as it is.
+            for (int ch = 0; ch < channelCount; ++ch)
+                complement[ch] = 0.0f;
+            return;
+        }
     }
     crossoverDirty = crossoverDirty || split;
 
