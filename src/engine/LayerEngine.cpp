@@ -493,12 +493,13 @@ void LayerEngine::processQuiet(float* const* channels, int used, int numSamples,
         float* right = used > 1 ? channels[1] : nullptr;
         for (int i = 0; i < numSamples;)
         {
-            int end = numSamples;
+            // At most a maximum block at a time, which the capture always has room for.
+            int end = std::min(numSamples, i + maxBlock);
             if (playing)
             {
                 const std::int64_t song = clock.songSample(i);
                 enterTick(song);
-                end = static_cast<int>(std::min<std::int64_t>(numSamples, i + (tickEnd - song)));
+                end = static_cast<int>(std::min<std::int64_t>(end, i + (tickEnd - song)));
             }
             const int n = end - i;
             capture.writeBlock(left != nullptr ? left + i : nullptr, right != nullptr ? right + i : nullptr,
