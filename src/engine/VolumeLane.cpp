@@ -87,6 +87,8 @@ void VolumeLane::advance(Voice& v) const noexcept
 VolumeGains VolumeLane::next() noexcept
 {
     VolumeGains gains;
+    if (neutral())
+        return gains; // no block and nothing fading: unity throughout
     advance(voice);
     gains.current = voice.gain;
     if (fadeLeft > 0)
