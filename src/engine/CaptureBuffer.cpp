@@ -7,6 +7,17 @@
 
 namespace vantrel
 {
+namespace
+{
+
+// floor() of a position as an integer, without a library call on the audio path.
+std::int64_t floorToInt(double x) noexcept
+{
+    const auto truncated = static_cast<std::int64_t>(x);
+    return static_cast<double>(truncated) > x ? truncated - 1 : truncated;
+}
+
+} // namespace
 
 void CaptureBuffer::prepare(double sampleRate, int maximumBlock)
 {
@@ -85,15 +96,18 @@ void CaptureBuffer::read(double x, Resample mode, float out[kChannels]) const no
     }
     if (mode == Resample::vintage)
     {
-        const auto k = std::min(static_cast<std::int64_t>(std::floor(x + 1e-9)), newest - kMinLag);
+        const auto k = std::min(floorToInt(x + 1e-9), newest - kMinLag);
         out[0] = stored(0, k);
         out[1] = stored(1, k);
         return;
     }
     // Fractions are kept to 20 bits so that whole positions reached by sums of
     // small steps still read stored samples exactly.
-    auto whole = static_cast<std::int64_t>(std::floor(x));
-    double fraction = std::round((x - static_cast<double>(whole)) * 1048576.0) / 1048576.0;
+    auto whole = floorToInt(x);
+    // The fraction lies in 0..1, where rounding half up is what round() does.
+    double fraction =
+        static_cast<double>(static_cast<std::int64_t>((x - static_cast<double>(whole)) * 1048576.0 + 0.5)) /
+        1048576.0;
     if (fraction >= 1.0)
     {
         ++whole;
