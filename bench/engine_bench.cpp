@@ -10,10 +10,40 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <chrono>
+#include <atomic>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
+
+// Live heap bytes of the program, for the memory figure.
+std::atomic<std::size_t> heapBytes{0};
+
+void* operator new(std::size_t size)
+{
+    auto* block = static_cast<std::size_t*>(std::malloc(size + 16));
+    if (block == nullptr)
+        throw std::bad_alloc();
+    *block = size;
+    heapBytes += size;
+    return reinterpret_cast<char*>(block) + 16;
+}
+void operator delete(void* p) noexcept
+{
+    if (p == nullptr)
+        return;
+    auto* block = reinterpret_cast<std::size_t*>(static_cast<char*>(p) - 16);
+    heapBytes -= *block;
+    std::free(block);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    operator delete(p);
+}
 
 namespace
 {
@@ -25,6 +55,14 @@ constexpr int kBlock = 512;
 constexpr double kTempo = 120.0;
 
 double referenceSecondsPerBlock = 0.0;
+
+// CPU time of this thread: other work on the machine does not count.
+double cpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
 
 struct StereoBlock
 {
@@ -77,7 +115,7 @@ double measureReference()
     std::uint32_t seed = 1;
     block.fill(seed);
     long blocks = 0;
-    const auto start = std::chrono::steady_clock::now();
+    const double start = cpuSeconds();
     double elapsed = 0.0;
     while (elapsed < 0.3)
     {
@@ -88,7 +126,7 @@ double measureReference()
             benchmark::ClobberMemory();
         }
         blocks += 1000;
-        elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        elapsed = cpuSeconds() - start;
     }
     return elapsed / static_cast<double>(blocks);
 }
@@ -107,18 +145,19 @@ void delayLine(benchmark::State& state)
     std::uint32_t seed = 1;
     block.fill(seed);
     long blocks = 0;
-    const auto start = std::chrono::steady_clock::now();
+    const double start = cpuSeconds();
     for (auto _ : state)
     {
         line.process(block.channels);
         benchmark::DoNotOptimize(block.left.data());
         ++blocks;
     }
-    report(state, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), blocks);
+    report(state, cpuSeconds() - start, blocks);
 }
 
 // Plays a slot (its layers through four engines in series, as the processor does).
-void slot(benchmark::State& state, const std::string& text, int band, int resample)
+void slot(benchmark::State& state, const std::string& text, int band, int resample,
+          std::size_t engineCount = kMaxLayers)
 {
     const auto parsed = parsePattern(text);
     if (!parsed)
@@ -145,25 +184,45 @@ void slot(benchmark::State& state, const std::string& text, int band, int resamp
     block.fill(seed);
     const double beatsPerSample = kTempo / 60.0 / kRate;
     long blocks = 0;
-    const auto start = std::chrono::steady_clock::now();
+    const double start = cpuSeconds();
     for (auto _ : state)
     {
         const double beats = static_cast<double>(blocks) * kBlock * beatsPerSample;
-        for (std::size_t k = 0; k < engines.size(); ++k)
+        for (std::size_t k = 0; k < engineCount; ++k)
             engines[k].process(block.channels, 2, kBlock, layers[k], 0,
                                {true, beats - 8.0 * static_cast<double>(k) * beatsPerSample, kTempo});
         benchmark::DoNotOptimize(block.left.data());
         ++blocks;
     }
-    report(state, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), blocks);
+    report(state, cpuSeconds() - start, blocks);
 }
 
 } // namespace
 
+// Heap bytes a prepared processor's four engines hold at 48 kHz (the engines' own
+// storage included), printed before the benchmarks run.
+void reportMemory()
+{
+    const std::size_t before = heapBytes.load();
+    const auto engines = std::make_unique<std::array<LayerEngine, kMaxLayers>>();
+    std::size_t capture = 0;
+    for (auto& engine : *engines)
+    {
+        engine.prepare(kRate, kBlock, 2);
+        capture += static_cast<std::size_t>(engine.captureCapacity()) * 2 * sizeof(float);
+    }
+    const std::size_t total = heapBytes.load() - before;
+    const std::size_t other = total - capture;
+    std::printf("memory: four engines hold %.2f MiB of capture and %.3f MiB of everything else\n",
+                capture / 1048576.0, other / 1048576.0);
+}
+
 int main(int argc, char** argv)
 {
+    reportMemory();
     referenceSecondsPerBlock = measureReference();
     benchmark::RegisterBenchmark("delayLine32", delayLine);
+    benchmark::RegisterBenchmark("emptyLayer", [](benchmark::State& s) { slot(s, "1bar|", 0, 0, 1); });
     benchmark::RegisterBenchmark("emptySlot", [](benchmark::State& s) { slot(s, "1bar|", 0, 0); });
     const auto bank = defaultBankTexts();
     for (std::size_t k = 0; k < bank.size(); ++k)

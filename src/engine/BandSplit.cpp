@@ -70,10 +70,24 @@ void BandSplit::process(float* frame, float* complement) noexcept
     }
 
     const bool split = active();
-    if (!split && fade <= 0.0 && mode == 0)
-        clearCrossover();
+    if (!split)
+    {
+        if (crossoverDirty)
+        {
+            clearCrossover();
+            crossoverDirty = false;
+        }
+        if (silentFor >= kDelay)
+        {
+            // Full band and nothing left in the delay: the frame passes as it is.
+            for (int ch = 0; ch < channelCount; ++ch)
+                complement[ch] = 0.0f;
+            return;
+        }
+    }
+    crossoverDirty = crossoverDirty || split;
 
-    const double m = 0.5 - 0.5 * std::cos(std::numbers::pi * fade);
+    const double m = fade >= 1.0 ? 1.0 : 0.5 - 0.5 * std::cos(std::numbers::pi * fade);
     bool silent = true;
     for (int ch = 0; ch < channelCount; ++ch)
     {

@@ -68,6 +68,7 @@ private:
     SvfCoefficients coefficients;
 
     std::array<std::array<Stage, 3>, kMaxChannels> stages{}; // first, low second, high second
+    bool crossoverDirty = false;                             // stages hold something since cleared
     std::array<std::array<float, kDelay>, kMaxChannels> ring{};
     int ringPos = 0;
     int silentFor = kDelay;

@@ -7,6 +7,17 @@
 
 namespace vantrel
 {
+namespace
+{
+
+// floor() of a position as an integer, without a library call on the audio path.
+std::int64_t floorToInt(double x) noexcept
+{
+    const auto truncated = static_cast<std::int64_t>(x);
+    return static_cast<double>(truncated) > x ? truncated - 1 : truncated;
+}
+
+} // namespace
 
 void CaptureBuffer::prepare(double sampleRate, int maximumBlock)
 {
@@ -28,6 +39,53 @@ void CaptureBuffer::clear() noexcept
     count = 0;
 }
 
+void CaptureBuffer::writeBlock(const float* left, const float* right, int n) noexcept
+{
+    const float* sources[kChannels] = {left, right};
+    int done = 0;
+    while (done < n)
+    {
+        // Up to the ring's end, then on from its start.
+        const auto at = static_cast<std::size_t>((count + done) & mask);
+        const int run =
+            static_cast<int>(std::min<std::int64_t>(n - done, mask + 1 - static_cast<std::int64_t>(at)));
+        for (int ch = 0; ch < kChannels; ++ch)
+        {
+            float* to = data[ch].data() + at;
+            if (sources[ch] != nullptr)
+                std::copy(sources[ch] + done, sources[ch] + done + run, to);
+            else
+                std::fill(to, to + run, 0.0f);
+        }
+        done += run;
+    }
+    count += n;
+}
+
+void CaptureBuffer::readBlock(std::int64_t first, int n, float* left, float* right) const noexcept
+{
+    float* targets[kChannels] = {left, right};
+    int done = 0;
+    if (first < 0)
+    {
+        const int zeros = static_cast<int>(std::min<std::int64_t>(n, -first));
+        for (float* target : targets)
+            if (target != nullptr)
+                std::fill(target, target + zeros, 0.0f);
+        done = zeros;
+    }
+    while (done < n)
+    {
+        const auto at = static_cast<std::size_t>((first + done) & mask);
+        const int run =
+            static_cast<int>(std::min<std::int64_t>(n - done, mask + 1 - static_cast<std::int64_t>(at)));
+        for (int ch = 0; ch < kChannels; ++ch)
+            if (targets[ch] != nullptr)
+                std::copy(data[ch].data() + at, data[ch].data() + at + run, targets[ch] + done);
+        done += run;
+    }
+}
+
 void CaptureBuffer::read(double x, Resample mode, float out[kChannels]) const noexcept
 {
     const std::int64_t newest = now();
@@ -38,15 +96,18 @@ void CaptureBuffer::read(double x, Resample mode, float out[kChannels]) const no
     }
     if (mode == Resample::vintage)
     {
-        const auto k = std::min(static_cast<std::int64_t>(std::floor(x + 1e-9)), newest - kMinLag);
+        const auto k = std::min(floorToInt(x + 1e-9), newest - kMinLag);
         out[0] = stored(0, k);
         out[1] = stored(1, k);
         return;
     }
     // Fractions are kept to 20 bits so that whole positions reached by sums of
     // small steps still read stored samples exactly.
-    auto whole = static_cast<std::int64_t>(std::floor(x));
-    double fraction = std::round((x - static_cast<double>(whole)) * 1048576.0) / 1048576.0;
+    auto whole = floorToInt(x);
+    // The fraction lies in 0..1, where rounding half up is what round() does.
+    double fraction =
+        static_cast<double>(static_cast<std::int64_t>((x - static_cast<double>(whole)) * 1048576.0 + 0.5)) /
+        1048576.0;
     if (fraction >= 1.0)
     {
         ++whole;
@@ -78,28 +139,42 @@ void CaptureBuffer::readSinc(std::int64_t base, double fraction, float out[kChan
     const auto& a = table.row(o);
     const auto& b = table.row(o + 1);
     const std::int64_t first = base - 7;
+    float w[SincTable::kTaps];
+    for (int j = 0; j < SincTable::kTaps; ++j)
+        w[j] = a[static_cast<std::size_t>(j)] +
+               f * (b[static_cast<std::size_t>(j)] - a[static_cast<std::size_t>(j)]);
     float sum0 = 0.0f;
     float sum1 = 0.0f;
-    if (first >= 0 && count - first <= mask + 1)
+    const auto start = static_cast<std::size_t>(first & mask);
+    if (first >= 0 && count - first <= mask + 1 &&
+        start + SincTable::kTaps <= static_cast<std::size_t>(mask + 1))
     {
-        for (int j = 0; j < SincTable::kTaps; ++j)
-        {
-            const auto tap = static_cast<std::size_t>(j);
-            const float w = a[tap] + f * (b[tap] - a[tap]);
-            const auto index = static_cast<std::size_t>((first + j) & mask);
-            sum0 += w * data[0][index];
-            sum1 += w * data[1][index];
-        }
+        // Four running sums per channel keep the taps in vector registers.
+        const float* left = data[0].data() + start;
+        const float* right = data[1].data() + start;
+        float acc0[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        float acc1[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        for (int j = 0; j < SincTable::kTaps; j += 4)
+            for (int k = 0; k < 4; ++k)
+            {
+                acc0[k] += w[j + k] * left[j + k];
+                acc1[k] += w[j + k] * right[j + k];
+            }
+        sum0 = (acc0[0] + acc0[1]) + (acc0[2] + acc0[3]);
+        sum1 = (acc1[0] + acc1[1]) + (acc1[2] + acc1[3]);
     }
     else
     {
-        for (int j = 0; j < SincTable::kTaps; ++j)
-        {
-            const auto tap = static_cast<std::size_t>(j);
-            const float w = a[tap] + f * (b[tap] - a[tap]);
-            sum0 += w * stored(0, first + j);
-            sum1 += w * stored(1, first + j);
-        }
+        float acc0[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        float acc1[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        for (int j = 0; j < SincTable::kTaps; j += 4)
+            for (int k = 0; k < 4; ++k)
+            {
+                acc0[k] += w[j + k] * stored(0, first + j + k);
+                acc1[k] += w[j + k] * stored(1, first + j + k);
+            }
+        sum0 = (acc0[0] + acc0[1]) + (acc0[2] + acc0[3]);
+        sum1 = (acc1[0] + acc1[1]) + (acc1[2] + acc1[3]);
     }
     out[0] = sum0;
     out[1] = sum1;

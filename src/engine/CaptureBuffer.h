@@ -38,6 +38,12 @@ public:
         ++count;
     }
 
+    /** Appends n frames; a null channel is written as silence. [audio thread] */
+    void writeBlock(const float* left, const float* right, int n) noexcept;
+
+    /** Copies the stored samples from absolute index `first` on (0 before the first). [audio thread] */
+    void readBlock(std::int64_t first, int n, float* left, float* right) const noexcept;
+
     /** Samples ever written; the next write gets this absolute index. [audio thread] */
     std::int64_t written() const noexcept { return count; }
     /** Absolute index of the newest sample. [audio thread] */

@@ -45,6 +45,12 @@ public:
     /** The pass, position and tick of a song sample. [audio thread] */
     SongPoint at(std::int64_t song) const noexcept;
 
+    /** Beats into the pattern of a song sample known to lie in `pass`; the same steps as at(). */
+    double inPattern(std::int64_t song, std::int64_t pass) const noexcept
+    {
+        return static_cast<double>(song) * beatsPerSample - static_cast<double>(pass) * patternBeats;
+    }
+
     /** The first song sample whose absolute tick is at least absTick. [audio thread] */
     std::int64_t sampleOfTick(std::int64_t absTick) const noexcept;
 

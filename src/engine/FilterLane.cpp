@@ -64,7 +64,8 @@ void FilterLane::process(float* frame, const FilterSetting* setting) noexcept
         if (setting->frequency != askedFrequency)
         {
             askedFrequency = setting->frequency;
-            askedLog = std::log(std::clamp(askedFrequency, 20.0, 0.45 * rate));
+            const double usable = std::isfinite(askedFrequency) ? askedFrequency : 20000.0;
+            askedLog = std::log(std::clamp(usable, 20.0, 0.45 * rate));
         }
         const double logF = askedLog;
         if (onAmount <= 0.0f)

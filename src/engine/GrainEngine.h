@@ -21,7 +21,14 @@ public:
         int hop = 1200;                     // grainHop: a new grain every hop samples
         int searchRange = 384;              // similarity search: +- samples around the nominal source
         const std::vector<float>* window{}; // Hann window of 2 x hop samples
+        float* scratch = nullptr;           // scratchSize(hop, searchRange) floats for the search
     };
+
+    /** Floats of scratch the similarity search needs. */
+    static int scratchSize(int hop, int searchRange) noexcept
+    {
+        return 3 * (hop / 4 + 2) + searchRange / 2 + 8;
+    }
 
     /** First grain at `source`, with a half-played grain before it. [audio thread] */
     void start(std::int64_t source, int hop) noexcept;
@@ -44,8 +51,8 @@ public:
 
     /** Where the similarity search would place a grain (exposed for tests). [any thread] */
     static std::int64_t bestMatch(const CaptureBuffer& capture, int hop, int searchRange,
-                                  std::int64_t continuation, std::int64_t nominal,
-                                  std::int64_t live) noexcept;
+                                  std::int64_t continuation, std::int64_t nominal, std::int64_t live,
+                                  float* scratch) noexcept;
 
 private:
     struct Grain

@@ -26,7 +26,9 @@ void HostTransport::reset() noexcept
     prevTempo = 0.0;
     expectedPpq = 0.0;
     freeRunIsActive = false;
-    freeRunBeats = 0.0;
+    freeRunOrigin = 0.0;
+    freeRunSamples = 0;
+    freeRunTempo = 120.0;
     previewIsRunning = false;
     previewSamples = 0;
 }
@@ -105,11 +107,24 @@ TransportBlock HostTransport::advance(const HostPosition& host, int n, double sa
     // Free run: a stopped host's pattern keeps going from where it stopped.
     if (!playing && freeRun && !previewNow)
     {
-        if (freeRunIsActive)
-            position = freeRunBeats;
+        // The clock counts samples from where it started (or last changed tempo), so
+        // that its position at a sample does not depend on how blocks split the time.
+        const double rate = sampleRate > 0.0 ? sampleRate : 44100.0;
+        if (freeRunIsActive && tempo != freeRunTempo)
+        {
+            freeRunOrigin += static_cast<double>(freeRunSamples) * freeRunTempo / 60.0 / rate;
+            freeRunSamples = 0;
+        }
+        if (!freeRunIsActive)
+        {
+            freeRunOrigin = position;
+            freeRunSamples = 0;
+        }
+        freeRunTempo = tempo;
+        position = freeRunOrigin + static_cast<double>(freeRunSamples) * tempo / 60.0 / rate;
+        freeRunSamples += n;
         playing = true;
         freeRunIsActive = true;
-        freeRunBeats = position + (sampleRate > 0.0 ? n * tempo / 60.0 / sampleRate : 0.0);
         block.freeRunning = true;
     }
     else if (block.hostPlaying || !freeRun)

@@ -76,7 +76,9 @@ private:
     double prevTempo = 0.0;
     double expectedPpq = 0.0;
     bool freeRunIsActive = false;
-    double freeRunBeats = 0.0;
+    double freeRunOrigin = 0.0;      // beats where the free-run clock started counting
+    std::int64_t freeRunSamples = 0; // samples counted since
+    double freeRunTempo = 120.0;
     bool previewIsRunning = false;
     std::int64_t previewSamples = 0; // the preview clock, counted in samples so that it
                                      // reads the same whatever the block sizes
@@ -99,19 +101,29 @@ void renderPreview(float* const* channels, int numChannels, int n, const Preview
  */
 double segmentBeats(const TransportBlock& block, int s, double restartOffset, int layer) noexcept;
 
-/** Trigger Sync length in beats of choice 0..5 ("Off", "1/16", "1/8", "1/4", "1/2", "1 bar"); 0 when not
- * playing. */
+/**
+ * Trigger Sync length in beats of choice 0..5 ("Off", "1/16", "1/8", "1/4", "1/2",
+ * "1 bar", the last always 4 beats); 0 when the transport does not play.
+ */
 double syncLengthBeats(int choice, bool playing) noexcept;
 
-/** The grid beat a switch requested at block sample s is due on (the first line at or after two samples
- * earlier). */
+/**
+ * The grid beat a switch requested at block sample s is due on: the first line of the
+ * grid at or after the position two samples earlier (a note a hair late still lands on
+ * the line just passed).
+ */
 double syncDueBeat(const TransportBlock& block, int s, double syncBeats) noexcept;
 
-/** Block sample at which a switch due on `dueBeat` takes effect (where the output plays it), clamped to 0..n.
+/**
+ * Block sample at which a switch due on `dueBeat` takes effect, clamped to 0..n: 8
+ * samples after the line, where layer 0's output plays it.
  */
 int syncDueSample(const TransportBlock& block, double dueBeat, int n) noexcept;
 
-/** Restart offset of a retrigger at block sample s: layer 0 then plays pattern position 0 at output sample s.
+/**
+ * Restart offset of an immediate retrigger at block sample s: layer 0 then plays
+ * pattern position 0 at output sample s. A retrigger that waited for the sync grid
+ * uses its due beat as the offset instead.
  */
 double retriggerOffset(const TransportBlock& block, int s) noexcept;
 

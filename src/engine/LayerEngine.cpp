@@ -4,6 +4,7 @@
 #include "ui/model/FilterShapes.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -49,6 +50,8 @@ const Curve& curveOf(const Block& block, const Pattern& layer) noexcept
 
 float raisedCosine(double x) noexcept
 {
+    if (x >= 1.0)
+        return 1.0f;
     return static_cast<float>(0.5 - 0.5 * std::cos(std::numbers::pi * x));
 }
 
@@ -77,6 +80,9 @@ void LayerEngine::prepare(double rate, int maximumBlock, int channels)
     context.grains.hop = hop;
     context.grains.searchRange = search < 5 ? 4 : search;
     context.grains.window = &hann;
+    grainScratch.assign(static_cast<std::size_t>(GrainEngine::scratchSize(hop, context.grains.searchRange)),
+                        0.0f);
+    context.grains.scratch = grainScratch.data();
     mixStep = static_cast<float>(1.0 / (0.02 * sampleRate));
 
     volume.prepare(sampleRate);
@@ -111,6 +117,9 @@ void LayerEngine::reset() noexcept
     lastPlaying = false;
     for (auto& peak : display.peaks)
         peak.store(0.0f, std::memory_order_relaxed);
+    display.playing.store(false, std::memory_order_relaxed);
+    display.position.store(0.0, std::memory_order_relaxed);
+    display.passes.store(0, std::memory_order_relaxed);
 }
 
 void LayerEngine::updateLengths() noexcept
@@ -144,6 +153,7 @@ void LayerEngine::setMix(float amount) noexcept
 
 void LayerEngine::setBand(int band) noexcept
 {
+    bandSetting = band;
     split.setBand(band);
 }
 
@@ -401,18 +411,26 @@ void LayerEngine::followVolumeLane(const BlockInstance& instance, const SongPoin
                  std::max(1.0, beats * clock.samplesPerBeat), crossfade);
 }
 
-void LayerEngine::trackPeak(const SongPoint& point, float level) noexcept
+void LayerEngine::storePeak() noexcept
 {
-    const std::int64_t tick = point.absTick();
-    if (tick != peakTick)
+    if (peakTick >= 0)
+        display.peaks[static_cast<std::size_t>(peakTick % kTicks)].store(peakLevel,
+                                                                         std::memory_order_relaxed);
+    peakLevel = 0.0f;
+}
+
+bool LayerEngine::enterTick(std::int64_t song) noexcept
+{
+    if (song < tickEnd)
+        return false;
+    tickPoint = clock.at(song);
+    tickEnd = clock.sampleOfTick(tickPoint.absTick() + 1);
+    if (tickPoint.absTick() != peakTick)
     {
-        if (peakTick >= 0)
-            display.peaks[static_cast<std::size_t>(peakTick % kTicks)].store(peakLevel,
-                                                                             std::memory_order_relaxed);
-        peakTick = tick;
-        peakLevel = 0.0f;
+        storePeak();
+        peakTick = tickPoint.absTick();
     }
-    peakLevel = std::max(peakLevel, level);
+    return true;
 }
 
 void LayerEngine::process(float* const* channels, int numChannels, int numSamples, const Pattern& layer,
@@ -423,123 +441,213 @@ void LayerEngine::process(float* const* channels, int numChannels, int numSample
     clock.begin(position, numSamples, sampleRate, layer.beats(), capture.written());
     maps.setPattern(layer);
     lookahead.valid = false;
+    // Everything the pattern decides is looked up again at the first sample of a call.
+    tickEnd = std::numeric_limits<std::int64_t>::min();
     const bool playing = clock.playing();
+    if (!playing)
+    {
+        storePeak();
+        peakTick = -1;
+    }
     const bool hasBlocks = layer.blockCount > 0;
     split.setEngaged(playing && hasBlocks);
 
     // A layer with nothing to do plays its input 8 samples late (plus the band complement).
     const bool quiet = !hasBlocks && !split.active() && current().idle() && crossfadeLeft == 0 &&
                        !dipPending && restarts >= fadeIn && volume.neutral() && filter.off();
+    if (quiet)
+        processQuiet(channels, used, numSamples, playing);
+    else
+        processFull(channels, used, numSamples, layer, slot, playing);
+    lastPlaying = playing;
+    publish(layer, slot, numSamples);
+}
 
+void LayerEngine::processQuiet(float* const* channels, int used, int numSamples, bool playing) noexcept
+{
+    // With the wet signal equal to the dry one, the mix cannot change the output: the
+    // output is the capture 8 samples back, copied a tick at a time.
+    if (!split.complementSilent())
+    {
+        // The complement of a split that just faded out is still draining.
+        for (int i = 0; i < numSamples; ++i)
+        {
+            float frame[2] = {used > 0 ? channels[0][i] : 0.0f, used > 1 ? channels[1][i] : 0.0f};
+            float complement[2] = {0.0f, 0.0f};
+            split.process(frame, complement);
+            capture.write(frame[0], frame[1]);
+            const std::int64_t live = capture.now() - kLatency;
+            const float dry[2] = {capture.stored(0, live), capture.stored(1, live)};
+            if (playing)
+            {
+                enterTick(clock.songSample(i));
+                peakLevel = std::max({peakLevel, std::abs(dry[0]), std::abs(dry[1])});
+            }
+            for (int ch = 0; ch < used; ++ch)
+                channels[ch][i] = dry[ch] + complement[ch];
+        }
+    }
+    else
+    {
+        float* left = used > 0 ? channels[0] : nullptr;
+        float* right = used > 1 ? channels[1] : nullptr;
+        for (int i = 0; i < numSamples;)
+        {
+            // At most a maximum block at a time, which the capture always has room for.
+            int end = std::min(numSamples, i + maxBlock);
+            if (playing)
+            {
+                const std::int64_t song = clock.songSample(i);
+                enterTick(song);
+                end = static_cast<int>(std::min<std::int64_t>(end, i + (tickEnd - song)));
+            }
+            const int n = end - i;
+            capture.writeBlock(left != nullptr ? left + i : nullptr, right != nullptr ? right + i : nullptr,
+                               n);
+            const std::int64_t firstLive = capture.written() - n - kLatency;
+            capture.readBlock(firstLive, n, left != nullptr ? left + i : nullptr,
+                              right != nullptr ? right + i : nullptr);
+            // "+ 0" as on the full path, where a -0 input comes out as +0. The peak is
+            // taken on the magnitudes' bit patterns, which order like the values and
+            // let the loop run in vector registers.
+            std::uint32_t level = std::bit_cast<std::uint32_t>(peakLevel);
+            for (int ch = 0; ch < used; ++ch)
+            {
+                float* data = channels[ch] + i;
+                for (int k = 0; k < n; ++k)
+                {
+                    data[k] += 0.0f;
+                    level = std::max(level, std::bit_cast<std::uint32_t>(data[k]) & 0x7fffffffu);
+                }
+            }
+            if (playing)
+                peakLevel = std::bit_cast<float>(level);
+            i = end;
+        }
+    }
+    current().skipIdle(numSamples);
+    restarts = static_cast<int>(
+        std::min<std::int64_t>(static_cast<std::int64_t>(restarts) + numSamples, kRestartCap));
+    for (int i = 0; i < numSamples && mixNow != mixTarget; ++i)
+        mixNow += std::clamp(mixTarget - mixNow, -mixStep, mixStep);
+    if (playing && numSamples > 0)
+        lastPoint = clock.at(clock.songSample(numSamples - 1));
+}
+
+void LayerEngine::processFull(float* const* channels, int used, int numSamples, const Pattern& layer,
+                              int slot, bool playing) noexcept
+{
+    BlockInstance timeInstance;
+    BlockInstance volumeNow;
+    std::uint8_t filterIndex = LaneMaps::kNone;
+    if (!playing)
+    {
+        lookahead.valid = true;
+        lookahead.changeSong = kNoChange;
+        lookahead.next = {};
+    }
+    bool first = true;
+    const bool splitWanted = playing && layer.blockCount > 0 && (bandSetting == 1 || bandSetting == 2);
     for (int i = 0; i < numSamples; ++i)
     {
         float frame[2] = {used > 0 ? channels[0][i] : 0.0f, used > 1 ? channels[1][i] : 0.0f};
         float complement[2] = {0.0f, 0.0f};
-        split.process(frame, complement);
+        // A split that is off, not wanted and has nothing left to add does nothing.
+        if (splitWanted || split.active() || !split.complementSilent())
+            split.process(frame, complement);
         capture.write(frame[0], frame[1]);
         const std::int64_t live = capture.now() - kLatency;
         const float dry[2] = {capture.stored(0, live), capture.stored(1, live)};
 
-        SongPoint point;
+        // The lanes can change only where the tick changes (or at a call's first sample).
         std::int64_t song = 0;
+        bool boundary = first;
         if (playing)
         {
             song = clock.songSample(i);
-            point = clock.at(song);
-            trackPeak(point, std::max(std::abs(dry[0]), std::abs(dry[1])));
-            lastPoint = point;
+            if (enterTick(song))
+            {
+                boundary = true;
+                timeInstance = instanceAt(laneTime, tickPoint, layer, slot);
+                volumeNow = instanceAt(laneVolume, tickPoint, layer, slot);
+                filterIndex = maps.at(laneFilter, tickPoint.pass, tickPoint.tick);
+            }
+            peakLevel = std::max({peakLevel, std::abs(dry[0]), std::abs(dry[1])});
         }
+        first = false;
+        // The point of this very sample: the tick's, with this sample's position in the pattern.
+        SongPoint point = tickPoint;
+        if (playing)
+            point.inPattern = clock.inPattern(song, tickPoint.pass);
 
-        float wet[2] = {dry[0], dry[1]};
-        if (quiet)
+        const bool timeChanged = boundary && !(timeInstance == current().instance());
+        bool restartedWithoutCrossfade = false;
+        if (timeChanged)
+            restartedWithoutCrossfade = startTimeVoice(timeInstance, point, song, live, layer);
+        if (playing)
+            updateLookahead(point, song, layer, slot);
+        const float gain = nextDipGain(song, live, layer);
+
+        float now[2];
+        current().render(context, now);
+        now[0] *= gain;
+        now[1] *= gain;
+
+        const bool volumeChanged = boundary && !(volumeNow == volumeInstance);
+        if (volumeChanged)
+            followVolumeLane(volumeNow, point, layer, restartedWithoutCrossfade);
+        if (timeChanged)
+            volumeCarried = volumeChanged && crossfadeLeft > 0;
+        const VolumeGains gains = volume.next();
+
+        float wet[2];
+        if (crossfadeLeft > 0)
         {
-            current().skipIdle();
-            restarts = std::min(restarts + 1, kRestartCap);
+            float old[2];
+            outgoing().render(context, old);
+            const float w = raisedCosine(1.0 - static_cast<double>(crossfadeLeft) / dipLen);
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                if (volumeCarried)
+                {
+                    // Each voice keeps its own volume through the crossfade.
+                    const float from = old[ch] * gains.outgoing;
+                    wet[ch] = from + (now[ch] * gains.current - from) * w;
+                }
+                else
+                    wet[ch] = (old[ch] + (now[ch] - old[ch]) * w) * gains.mixed;
+            }
+            if (--crossfadeLeft == 0)
+                volumeCarried = false;
         }
         else
         {
-            const BlockInstance timeInstance =
-                playing ? instanceAt(laneTime, point, layer, slot) : BlockInstance{};
-            const bool timeChanged = !(timeInstance == current().instance());
-            bool restartedWithoutCrossfade = false;
-            if (timeChanged)
-                restartedWithoutCrossfade = startTimeVoice(timeInstance, point, song, live, layer);
-            if (playing)
-                updateLookahead(point, song, layer, slot);
-            else
-            {
-                lookahead.valid = true;
-                lookahead.changeSong = kNoChange;
-                lookahead.next = {};
-            }
-            const float gain = nextDipGain(song, live, layer);
-
-            float now[2];
-            current().render(context, now);
-            now[0] *= gain;
-            now[1] *= gain;
-
-            const BlockInstance volumeNow =
-                playing ? instanceAt(laneVolume, point, layer, slot) : BlockInstance{};
-            const bool volumeChanged = !(volumeNow == volumeInstance);
-            if (volumeChanged)
-                followVolumeLane(volumeNow, point, layer, restartedWithoutCrossfade);
-            if (timeChanged)
-                volumeCarried = volumeChanged && crossfadeLeft > 0;
-            const VolumeGains gains = volume.next();
-
-            if (crossfadeLeft > 0)
-            {
-                float old[2];
-                outgoing().render(context, old);
-                const float w = raisedCosine(1.0 - static_cast<double>(crossfadeLeft) / dipLen);
-                for (int ch = 0; ch < 2; ++ch)
-                {
-                    if (volumeCarried)
-                    {
-                        // Each voice keeps its own volume through the crossfade.
-                        const float from = old[ch] * gains.outgoing;
-                        wet[ch] = from + (now[ch] * gains.current - from) * w;
-                    }
-                    else
-                        wet[ch] = (old[ch] + (now[ch] - old[ch]) * w) * gains.mixed;
-                }
-                if (--crossfadeLeft == 0)
-                    volumeCarried = false;
-            }
-            else
-            {
-                wet[0] = now[0] * gains.mixed;
-                wet[1] = now[1] * gains.mixed;
-            }
-            restarts = std::min(restarts + 1, kRestartCap);
-
-            const std::uint8_t filterIndex =
-                playing ? maps.at(laneFilter, point.pass, point.tick) : LaneMaps::kNone;
-            if (filterIndex != LaneMaps::kNone)
-            {
-                const Block& block = layer.blocks[filterIndex];
-                const double progress = clock.progress(point, block);
-                const auto setting = shapes::filterBlockAt(block, layer, progress,
-                                                           progress * block.length / clock.ticksPerBeat);
-                filter.process(wet, &setting);
-            }
-            else
-                filter.process(wet, nullptr);
+            wet[0] = now[0] * gains.mixed;
+            wet[1] = now[1] * gains.mixed;
         }
+        restarts = std::min(restarts + 1, kRestartCap);
+
+        if (playing && filterIndex != LaneMaps::kNone)
+        {
+            const Block& block = layer.blocks[filterIndex];
+            const double progress = clock.progress(point, block);
+            const auto setting =
+                shapes::filterBlockAt(block, layer, progress, progress * block.length / clock.ticksPerBeat);
+            filter.process(wet, &setting);
+        }
+        else if (!filter.off())
+            filter.process(wet, nullptr);
 
         mixNow += std::clamp(mixTarget - mixNow, -mixStep, mixStep);
         for (int ch = 0; ch < used; ++ch)
             channels[ch][i] = dry[ch] + (wet[ch] - dry[ch]) * mixNow + complement[ch];
     }
-    lastPlaying = playing;
-    publish(layer, slot, numSamples);
+    if (playing && numSamples > 0)
+        lastPoint = clock.at(clock.songSample(numSamples - 1));
 }
 
 void LayerEngine::publish(const Pattern& layer, int slot, int /*numSamples*/) noexcept
 {
-    if (!lastPlaying)
-        peakTick = -1;
     display.playing.store(lastPlaying, std::memory_order_relaxed);
     const double length = layer.beats();
     const double inPattern =

@@ -92,7 +92,11 @@ private:
     float nextDipGain(std::int64_t song, std::int64_t live, const Pattern& layer) noexcept;
     void followVolumeLane(const BlockInstance& instance, const SongPoint& point, const Pattern& layer,
                           bool timeRestartedWithoutCrossfade) noexcept;
-    void trackPeak(const SongPoint& point, float level) noexcept;
+    void storePeak() noexcept;
+    bool enterTick(std::int64_t song) noexcept;
+    void processQuiet(float* const* channels, int used, int numSamples, bool playing) noexcept;
+    void processFull(float* const* channels, int used, int numSamples, const Pattern& layer, int slot,
+                     bool playing) noexcept;
     void publish(const Pattern& layer, int slot, int numSamples) noexcept;
 
     TimeVoice& current() noexcept { return voices[static_cast<std::size_t>(currentVoice)]; }
@@ -106,6 +110,7 @@ private:
     float mixStep = 1.0f;
     float smoothMs = 4.0f;
     int refreshOverride = -1;
+    int bandSetting = 0;
 
     int dipLen = 176;
     int fadeIn = 44;
@@ -113,6 +118,7 @@ private:
 
     CaptureBuffer capture;
     std::vector<float> hann;
+    std::vector<float> grainScratch;
     VoiceContext context;
     EngineClock clock;
     LaneMaps maps;
@@ -135,6 +141,10 @@ private:
     VolumeLane volume;
     FilterLane filter;
     BandSplit split;
+
+    // The tick the clock is in and the first song sample of the next one.
+    SongPoint tickPoint;
+    std::int64_t tickEnd = 0;
 
     // Peaks of the input, per tick of the pattern.
     std::int64_t peakTick = -1;

@@ -87,6 +87,8 @@ void TimeVoice::start(const VoiceStart& info, const TimeVoice& replaced, const V
     case modeStart:
         kind = block.mode == modeStop ? Kind::stop : Kind::start;
         power = shapes::stopStartPower(block.variant);
+        curveBase = kind == Kind::stop ? shapes::stopBase(info.progress, power)
+                                       : shapes::startBase(info.progress, power);
         break;
     case modeScratch:
         kind = Kind::scratch;
@@ -128,6 +130,12 @@ double TimeVoice::customLagSamples(double t, const VoiceContext& context, double
     return std::min(static_cast<double>(context.maxLag - 16), lag.lag * blockSamples);
 }
 
+shapes::ReadPoint TimeVoice::stopOrStartAt(double t) const noexcept
+{
+    return kind == Kind::stop ? shapes::stopAt(t, blockSamples, startProgress, power, curveBase)
+                              : shapes::startAt(t, blockSamples, startProgress, power, curveBase);
+}
+
 double TimeVoice::advanceAt(double t) const noexcept
 {
     switch (kind)
@@ -139,9 +147,8 @@ double TimeVoice::advanceAt(double t) const noexcept
     case Kind::reverse:
         return shapes::reverseAdvance(speed, t);
     case Kind::stop:
-        return shapes::stopAdvance(t, blockSamples, startProgress, power);
     case Kind::start:
-        return shapes::startAdvance(t, blockSamples, startProgress, power);
+        return stopOrStartAt(t).advance;
     case Kind::scratch:
         return shapes::scratchAdvance(omega, t);
     case Kind::repeat:
@@ -156,9 +163,8 @@ double TimeVoice::gainAt(double t) const noexcept
     switch (kind)
     {
     case Kind::stop:
-        return shapes::stopGain(t, blockSamples, startProgress, power);
     case Kind::start:
-        return shapes::startGain(t, blockSamples, startProgress, power);
+        return stopOrStartAt(t).gain;
     case Kind::scratch:
         return shapes::scratchGain(omega, t);
     default:
@@ -205,8 +211,10 @@ void TimeVoice::render(const VoiceContext& context, float out[2]) noexcept
         break;
     default:
     {
-        const double advance = advanceAt(t);
-        const double gain = gainAt(t);
+        const bool curved = kind == Kind::stop || kind == Kind::start;
+        const shapes::ReadPoint at = curved ? stopOrStartAt(t) : shapes::ReadPoint{advanceAt(t), gainAt(t)};
+        const double advance = at.advance;
+        const double gain = at.gain;
         lagNow = t - advance;
         if (gain > 0.0)
         {

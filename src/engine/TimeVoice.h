@@ -63,7 +63,7 @@ public:
     void start(const VoiceStart& info, const TimeVoice& replaced, const VoiceContext& context) noexcept;
 
     /** Moves an idle voice on by one sample without reading (the engine's quiet path). [audio thread] */
-    void skipIdle() noexcept { ++elapsed; }
+    void skipIdle(int samples) noexcept { elapsed += samples; }
 
     /** Renders this sample into out and moves on by one sample. [audio thread] */
     void render(const VoiceContext& context, float out[2]) noexcept;
@@ -100,6 +100,7 @@ private:
     };
 
     double advanceAt(double t) const noexcept;
+    shapes::ReadPoint stopOrStartAt(double t) const noexcept;
     double gainAt(double t) const noexcept;
     double customLagSamples(double t, const VoiceContext& context, double* speed) const noexcept;
     void renderRepeat(const VoiceContext& context, float out[2]) noexcept;
@@ -114,10 +115,11 @@ private:
     double blockSamples = 1.0;
     double blockBeats = 1.0;
 
-    shapes::TapePlan plan; // Speed blocks
-    double speed = 1.0;    // reverse
-    double power = 1.0;    // stop, start
-    double omega = 0.0;    // scratch
+    shapes::TapePlan plan;  // Speed blocks
+    double speed = 1.0;     // reverse
+    double power = 1.0;     // stop, start
+    double curveBase = 0.0; // stop, start: the curve's integral where the block was entered
+    double omega = 0.0;     // scratch
 
     Curve curve{}; // custom
     double refreshFraction = 0.0;

@@ -79,13 +79,16 @@ void VolumeLane::startNone(bool crossfade) noexcept
 void VolumeLane::advance(Voice& v) const noexcept
 {
     const auto target = static_cast<float>(v.target());
-    v.gain = std::clamp(target, v.gain - slewStep, v.gain + slewStep);
+    if (!std::isnan(target)) // a NaN target (never expected) holds the gain instead of spreading
+        v.gain = std::clamp(target, v.gain - slewStep, v.gain + slewStep);
     v.elapsed += 1.0;
 }
 
 VolumeGains VolumeLane::next() noexcept
 {
     VolumeGains gains;
+    if (neutral())
+        return gains; // no block and nothing fading: unity throughout
     advance(voice);
     gains.current = voice.gain;
     if (fadeLeft > 0)

@@ -103,6 +103,45 @@ TEST(EngineLanes, EveryShapeStaysFiniteAndFreeOfDenormals)
     }
 }
 
+TEST(EngineLanes, VolumeAndFilterChangesDoNotClick)
+{
+    // A 110 Hz sine of amplitude 0.5 steps by at most 0.0072 per sample. A gain edge
+    // slewed over 2 ms adds at most 0.5 / 96, a volume crossfade over 4 ms about
+    // 0.5 x pi / 2 / 192, and a filter fading in or out over 2 ms about 0.5 x pi / 2 / 96;
+    // they never all peak at once, so 0.02 holds (a cut without a fade would step by up
+    // to 0.5). Drive is left out: steepening the wave is what it does.
+    const double bound = 0.02;
+    const double rate = 48000.0;
+    Stereo input(static_cast<std::size_t>(rate * 4.2));
+    for (std::size_t i = 0; i < input.size(); ++i)
+        input.left[i] = input.right[i] =
+            static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * 110.0 * i / rate));
+    const char* const patterns[] = {
+        "1bar|0+4:filter:lp,4+4:filter:hp,8+2:filter:bpup,10+2:filter:notch,12+4:filter:hpdown",
+        "1bar|0+2:mute:silent,2+2:mute:duck,4+4:mute:gate16,8+3:mute:pump,11+5:mute:fadein,"
+        "2+6:filter:phone%50,9+7:filter:wob8",
+        "1bar|0+8:drawn:0~0/96~192/96~0/192~192,8+8:mute:trance2,0+16:filterdrawn:0~100/192~192#lp",
+    };
+    for (const char* text : patterns)
+    {
+        RenderSettings settings;
+        settings.tempo = 128.0;
+        const Stereo out = render(input, test::patternFrom(text), settings);
+        double largest = 0.0;
+        std::size_t where = 0;
+        for (std::size_t i = 1; i < out.size(); ++i)
+        {
+            const double step = std::abs(static_cast<double>(out.left[i]) - out.left[i - 1]);
+            if (step > largest)
+            {
+                largest = step;
+                where = i;
+            }
+        }
+        EXPECT_LE(largest, bound) << text << " at " << where;
+    }
+}
+
 /** Amplitude of a sine from its mean square over [from, to). */
 double amplitude(const std::vector<float>& v, std::size_t from, std::size_t to)
 {

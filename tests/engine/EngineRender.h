@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vantrel::test
@@ -61,6 +62,23 @@ struct RenderSettings
     int band = 0;
     float split = 200.0f;
 };
+
+/** The largest sample-to-sample step of the left channel, and where it is. */
+inline std::pair<double, std::size_t> largestStep(const Stereo& s)
+{
+    double largest = 0.0;
+    std::size_t where = 0;
+    for (std::size_t i = 1; i < s.size(); ++i)
+    {
+        const double step = std::abs(static_cast<double>(s.left[i]) - s.left[i - 1]);
+        if (step > largest)
+        {
+            largest = step;
+            where = i;
+        }
+    }
+    return {largest, where};
+}
 
 /** Renders `input` through one engine with `layer`; the engine is prepared fresh. */
 inline Stereo render(const Stereo& input, const Pattern& layer, const RenderSettings& settings)

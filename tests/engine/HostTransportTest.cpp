@@ -168,6 +168,27 @@ TEST(HostTransport, FreeRunContinuesFromWhereTheHostStopped)
     EXPECT_EQ(block.tempo, 120.0);
 }
 
+TEST(HostTransport, FreeRunPositionIgnoresTheSplitAndFollowsTempoChanges)
+{
+    const HostPosition stopped = hostAt(2.0 + 0.37 * kBps, false, 133.0);
+    HostTransport small;
+    HostTransport large;
+    for (int i = 0; i < 700; ++i)
+        small.advance(stopped, 7, kRate, true, false, kNoLoop);
+    for (int i = 0; i < 7; ++i)
+        large.advance(stopped, 700, kRate, true, false, kNoLoop);
+    const auto a = small.advance(stopped, 64, kRate, true, false, kNoLoop);
+    const auto b = large.advance(stopped, 64, kRate, true, false, kNoLoop);
+    EXPECT_EQ(a.beats, b.beats);
+    EXPECT_NEAR(a.beats, stopped.beats + 4900 * 133.0 / 60.0 / kRate, 1e-12);
+
+    // A new tempo while free running goes on from where the clock is, at the new pace.
+    const auto faster = small.advance(hostAt(0.0, false, 150.0), 64, kRate, true, false, kNoLoop);
+    EXPECT_NEAR(faster.beats, a.beats + 64 * 133.0 / 60.0 / kRate, 1e-12);
+    const auto next = small.advance(hostAt(0.0, false, 150.0), 64, kRate, true, false, kNoLoop);
+    EXPECT_NEAR(next.beats, faster.beats + 64 * 150.0 / 60.0 / kRate, 1e-12);
+}
+
 struct TestLoop
 {
     std::vector<float> left{0.0f, 1.0f, 2.0f, 3.0f};

@@ -221,3 +221,145 @@ TEST(TimeLane, PeaksHoldEachTicksLargestInput)
 
 } // namespace
 } // namespace vantrel
+
+namespace vantrel
+{
+namespace
+{
+
+TEST(TimeLane, AJumpOfMoreThanTwoSamplesRestartsTheSoundingBlock)
+{
+    // In the repeat's third slice the host position moves by `offset` samples from
+    // output sample 38 000 on. Up to two samples the slice plays on; beyond, the block
+    // restarts and takes a fresh slice from the live input.
+    const Pattern layer = test::patternFrom("1bar|4+4:repeat:1/16");
+    for (const double offset : {1.0, 2.0, 3.0})
+    {
+        const Stereo input = ramp(48000);
+        Stereo out = input;
+        LayerEngine engine;
+        engine.prepare(48000.0, 1000, 2);
+        for (std::size_t done = 0; done < out.size(); done += 1000)
+        {
+            float* channels[2] = {out.left.data() + done, out.right.data() + done};
+            const double shift = done >= 38000 ? offset : 0.0;
+            engine.process(channels, 2, 1000, layer, 0, {true, (done + shift) / 24000.0, 120.0});
+        }
+        // Output sample 40 000: 3 992 samples into the third slice, or 2 000 samples
+        // into a slice taken live at output sample 38 000 (input 37 992).
+        const double heard = out.left[40000] * kScale;
+        EXPECT_NEAR(heard, offset <= 2.0 ? 24000.0 + 3992.0 : 37992.0 + 2000.0, 0.01) << offset;
+    }
+}
+
+TEST(GrainEngine, SimilaritySearchTakesTheFirstOfEqualMatchesAndStaysBehindNow)
+{
+    // A pattern repeating every 16 samples matches itself equally well every 16 samples.
+    CaptureBuffer capture;
+    capture.prepare(48000.0, 64);
+    const float cycle[16] = {1.0f,  0.75f, 0.5f, 0.25f, 0.0f, -0.25f, -0.5f, -0.75f,
+                             -1.0f, -0.5f, 0.0f, 0.5f,  0.9f, 0.3f,   -0.3f, 0.2f};
+    for (int i = 0; i < 20000; ++i)
+        capture.write(cycle[i % 16], cycle[i % 16]);
+    const int hop = 1200;
+    const int range = 384;
+    std::vector<float> scratch(static_cast<std::size_t>(GrainEngine::scratchSize(hop, range)));
+    const std::int64_t live = capture.now() - 8;
+    const std::int64_t continuation = live - 2000; // phase 0 of the cycle at continuation + 16k
+    const std::int64_t nominal = continuation - 5000 + 7;
+    const std::int64_t chosen =
+        GrainEngine::bestMatch(capture, hop, range, continuation, nominal, live, scratch.data());
+    // The lowest candidate in phase with the continuation.
+    std::int64_t expected = nominal - range;
+    while ((expected - continuation) % 16 != 0)
+        ++expected;
+    EXPECT_EQ(chosen, expected);
+    // Near "now" the candidates stop where their points would pass the live input.
+    const std::int64_t late =
+        GrainEngine::bestMatch(capture, hop, range, live - 400, live - 100, live, scratch.data());
+    EXPECT_LE(late + 4 * (400 / 4 - 1), live);
+}
+
+} // namespace
+} // namespace vantrel
+
+namespace vantrel
+{
+namespace
+{
+
+TEST(Resample, VintageHoldsWholeSamplesAndWarmDarkensOnlySlowPlayback)
+{
+    const Pattern slow = test::patternFrom("1bar|4+4:half:tape");
+    RenderSettings settings;
+    settings.resample = 1;
+    const Stereo vintage = render(ramp(50000), slow, settings);
+    int repeats = 0;
+    for (std::int64_t s = 24300; s < 47000; ++s)
+    {
+        const double v = readAt(vintage, s);
+        ASSERT_NEAR(v, std::round(v), 0.01) << s;
+        repeats += readAt(vintage, s + 1) == v ? 1 : 0;
+    }
+    EXPECT_GT(repeats, 8000); // half speed: most samples are held once
+
+    // Warm against Clean on noise: darker at half speed, identical where the speed is 1.
+    Stereo noise(50000);
+    std::uint32_t seed = 99;
+    for (std::size_t i = 0; i < noise.size(); ++i)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        noise.left[i] = noise.right[i] = ((seed >> 8) / 16777216.0f - 0.5f);
+    }
+    auto roughness = [](const Stereo& s, std::size_t from, std::size_t to)
+    {
+        double sum = 0.0;
+        for (std::size_t i = from + 1; i < to; ++i)
+            sum += std::pow(s.left[i] - s.left[i - 1], 2);
+        return sum;
+    };
+    settings.resample = 0;
+    const Stereo clean = render(noise, slow, settings);
+    settings.resample = 2;
+    const Stereo warm = render(noise, slow, settings);
+    EXPECT_LT(roughness(warm, 30000, 47000), 0.5 * roughness(clean, 30000, 47000));
+    for (std::size_t i = 8; i < 24000; ++i)
+        ASSERT_EQ(warm.left[i], clean.left[i]) << i;
+
+    const Pattern repeat = test::patternFrom("1bar|4+4:repeat:1/16");
+    settings.resample = 0;
+    const Stereo cleanRepeat = render(noise, repeat, settings);
+    settings.resample = 2;
+    const Stereo warmRepeat = render(noise, repeat, settings);
+    for (std::size_t i = 24100; i < 29000; ++i)
+        ASSERT_EQ(warmRepeat.left[i], cleanRepeat.left[i]) << i;
+}
+
+} // namespace
+} // namespace vantrel
+
+namespace vantrel
+{
+namespace
+{
+
+TEST(TimeLane, AVolumeChangeWithATimeChangeRidesOnTheTimeCrossfade)
+{
+    // At song sample 24 000 a reverse block and a mute block start together. The time
+    // crossfade carries each side with its own volume: the old (live) sound with gain 1
+    // fades out and the new, muted, reverse comes in silent.
+    RenderSettings settings;
+    const Stereo out =
+        render(ramp(30000), test::patternFrom("1bar|4+4:reverse:normal,4+4:mute:silent"), settings);
+    const int dip = 192; // 4 ms at 48 kHz
+    for (int k = 0; k < dip; k += 7)
+    {
+        const double w = 0.5 - 0.5 * std::cos(M_PI * (1.0 - static_cast<double>(dip - k) / dip));
+        EXPECT_NEAR(readAt(out, 24000 + k), (24000.0 + k) * (1.0 - w), 0.05) << k;
+    }
+    for (int k = dip; k < 3000; k += 101)
+        EXPECT_EQ(readAt(out, 24000 + k), 0.0) << k;
+}
+
+} // namespace
+} // namespace vantrel

@@ -21,20 +21,6 @@ template <typename Table> double variantValue(const Table& table, int variant, i
     return table[static_cast<std::size_t>(index)].value;
 }
 
-// Part of the stop curve's integral: the distance read by progress c.
-double stopIntegral(double c, double power) noexcept
-{
-    return c - std::pow(c, power + 1.0) / (power + 1.0);
-}
-
-// The start curve's integral; past the block's end it plays on at speed 1.
-double startIntegral(double unclamped, double power) noexcept
-{
-    const double c = std::clamp(unclamped, 0.0, 1.0);
-    const double e = 1.0 / power + 1.0;
-    return std::max(0.0, unclamped - 1.0) + std::pow(c, e) / e;
-}
-
 } // namespace
 
 double smoothstep(double x) noexcept
@@ -130,31 +116,59 @@ double speedAt(const TapePlan& plan, double t) noexcept
     return plan.speed;
 }
 
-double stopAdvance(double t, double blockSamples, double startProgress, double power) noexcept
+// The stop and start curves' integrals, the distance read by progress c, with c^p
+// (stop) or c^(1/p) (start) computed once and shared with the gain.
+double stopBase(double startProgress, double power) noexcept
+{
+    const double c = std::clamp(startProgress, 0.0, 1.0);
+    return c - std::pow(c, power) * c / (power + 1.0);
+}
+
+ReadPoint stopAt(double t, double blockSamples, double startProgress, double power, double base) noexcept
 {
     const double c = std::clamp(t / blockSamples + startProgress, 0.0, 1.0);
-    const double c0 = std::clamp(startProgress, 0.0, 1.0);
-    return blockSamples * (stopIntegral(c, power) - stopIntegral(c0, power));
+    const double cp = std::pow(c, power);
+    ReadPoint point;
+    point.advance = blockSamples * (c - cp * c / (power + 1.0) - base);
+    point.gain = speedGain(c >= 1.0 ? 0.0 : 1.0 - cp);
+    return point;
+}
+
+double startBase(double startProgress, double power) noexcept
+{
+    return startAt(0.0, 1.0, startProgress, power, 0.0).advance;
+}
+
+ReadPoint startAt(double t, double blockSamples, double startProgress, double power, double base) noexcept
+{
+    const double unclamped = t / blockSamples + startProgress;
+    const double c = std::clamp(unclamped, 0.0, 1.0);
+    const double v = std::pow(c, 1.0 / power);
+    const double e = 1.0 / power + 1.0;
+    ReadPoint point;
+    point.advance = blockSamples * (std::max(0.0, unclamped - 1.0) + v * c / e - base);
+    point.gain = speedGain(c >= 1.0 ? 1.0 : v);
+    return point;
+}
+
+double stopAdvance(double t, double blockSamples, double startProgress, double power) noexcept
+{
+    return stopAt(t, blockSamples, startProgress, power, stopBase(startProgress, power)).advance;
 }
 
 double stopGain(double t, double blockSamples, double startProgress, double power) noexcept
 {
-    const double c = std::clamp(t / blockSamples + startProgress, 0.0, 1.0);
-    const double v = c >= 1.0 ? 0.0 : 1.0 - std::pow(c, power);
-    return speedGain(v);
+    return stopAt(t, blockSamples, startProgress, power, 0.0).gain;
 }
 
 double startAdvance(double t, double blockSamples, double startProgress, double power) noexcept
 {
-    return blockSamples *
-           (startIntegral(t / blockSamples + startProgress, power) - startIntegral(startProgress, power));
+    return startAt(t, blockSamples, startProgress, power, startBase(startProgress, power)).advance;
 }
 
 double startGain(double t, double blockSamples, double startProgress, double power) noexcept
 {
-    const double c = std::clamp(t / blockSamples + startProgress, 0.0, 1.0);
-    const double v = c >= 1.0 ? 1.0 : std::pow(c, 1.0 / power);
-    return speedGain(v);
+    return startAt(t, blockSamples, startProgress, power, 0.0).gain;
 }
 
 double scratchOmega(int variant, double samplesPerBeat) noexcept

@@ -59,10 +59,26 @@ inline double reverseAdvance(double speed, double t) noexcept
     return -speed * t;
 }
 
-/** Stop: slows to a halt across the block (L samples, entered at progress b). */
+/** Advance and gain of a block at one moment. */
+struct ReadPoint
+{
+    double advance = 0.0;
+    double gain = 1.0;
+};
+
+/**
+ * Stop: slows to a halt across the block (L samples, entered at progress b, power p).
+ * `base` is stopBase(b, p), the part that does not change while the block plays.
+ */
+double stopBase(double startProgress, double power) noexcept;
+ReadPoint stopAt(double t, double blockSamples, double startProgress, double power, double base) noexcept;
+/** Start: speeds up from a halt across the block, then plays on at speed 1. */
+double startBase(double startProgress, double power) noexcept;
+ReadPoint startAt(double t, double blockSamples, double startProgress, double power, double base) noexcept;
+
+// The same, one value at a time (for drawings).
 double stopAdvance(double t, double blockSamples, double startProgress, double power) noexcept;
 double stopGain(double t, double blockSamples, double startProgress, double power) noexcept;
-/** Start: speeds up from a halt across the block, then plays on at speed 1. */
 double startAdvance(double t, double blockSamples, double startProgress, double power) noexcept;
 double startGain(double t, double blockSamples, double startProgress, double power) noexcept;
 
