@@ -13,6 +13,7 @@
 #include "ui/model/EditOperations.h"
 #include "ui/model/PageJson.h"
 #include "ui/model/PatternText.h"
+#include "ui/model/RandomPatterns.h"
 
 #include <charconv>
 #include <cstdio>
@@ -101,6 +102,8 @@ const std::vector<Function>& functions()
         {"setSpeed", 4, [](Args a) { return setSpeed(a[0], toInt(a[1]), toDouble(a[2]), toBool(a[3])); }},
         {"setCurve", 3, [](Args a) { return setCurve(a[0], toInt(a[1]), a[2]); }},
         {"setDrawn", 3, [](Args a) { return setDrawn(a[0], toInt(a[1]), a[2]); }},
+        {"dice", 3, [](Args a) { return dice(a[0], a[1], static_cast<std::uint32_t>(integer(a[2]))); }},
+        {"vary", 3, [](Args a) { return vary(a[0], a[1], static_cast<std::uint32_t>(integer(a[2]))); }},
     };
     return table;
 }

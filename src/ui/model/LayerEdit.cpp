@@ -46,10 +46,11 @@ bool addBlock(Pattern& layer, Block block, const Curve& curve) noexcept
     return insertBlock(layer, block);
 }
 
-bool addBlockPart(Pattern& layer, const Block& block, const Curve& curve, int start, int end) noexcept
+bool addBlockPart(Pattern& layer, const Block& block, const Curve& curve, int start, int end,
+                  int shift) noexcept
 {
     Block part = block;
-    part.start = static_cast<std::uint8_t>(start);
+    part.start = static_cast<std::uint8_t>(start - shift);
     part.length = static_cast<std::uint8_t>(end - start);
     if (!isCurveMode(block.mode) || (start == block.start && end == block.start + block.length))
         return addBlock(layer, part, curve);
@@ -167,16 +168,27 @@ bool stampSnippet(Pattern& layer, const Snippet& snippet, int at) noexcept
     for (int i = 0; i < source.blockCount; ++i)
     {
         const Block& b = source.blocks[static_cast<std::size_t>(i)];
-        const int start = b.start + at;
-        if (start >= kTicks)
+        if (b.start + at >= kTicks)
             continue;
-        Block placed = b;
-        placed.start = static_cast<std::uint8_t>(start);
-        const int end = std::min(start + b.length, kTicks);
-        // The part that fits: measured in the snippet's ticks, from the block's start.
-        addBlockPart(layer, placed, blockCurve(source, b), start, end);
+        // The part that fits before tick 192, counted in the snippet's ticks.
+        addBlockPart(layer, b, blockCurve(source, b), b.start, std::min(b.start + b.length, kTicks - at),
+                     -at);
     }
     return true;
+}
+
+void windowSnippet(const Pattern& layer, int start, int end, Snippet& out) noexcept
+{
+    out.pattern.blockCount = 0;
+    out.pattern.curveCount = 0;
+    out.span = end - start;
+    for (int i = 0; i < layer.blockCount; ++i)
+    {
+        const Block& b = layer.blocks[static_cast<std::size_t>(i)];
+        if (b.start < end && start < b.start + b.length)
+            addBlockPart(out.pattern, b, blockCurve(layer, b), std::max<int>(b.start, start),
+                         std::min(b.start + b.length, end), start);
+    }
 }
 
 } // namespace vantrel

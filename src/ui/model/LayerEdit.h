@@ -24,10 +24,15 @@ inline int laneBit(int mode) noexcept
 bool addBlock(Pattern& layer, Block block, const Curve& curve) noexcept;
 
 /**
- * Adds the part [start, end) of a block (ticks of the layer) that played `curve` over
- * its whole run: the part keeps every field, and a curve block gets the matching crop.
+ * Adds the part [start, end) of a block (in the ticks the block's start counts in) that
+ * played `curve` over its whole run, placed `shift` ticks earlier: the part keeps every
+ * field, and a curve block gets the matching crop.
  */
-bool addBlockPart(Pattern& layer, const Block& block, const Curve& curve, int start, int end) noexcept;
+bool addBlockPart(Pattern& layer, const Block& block, const Curve& curve, int start, int end,
+                  int shift = 0) noexcept;
+
+/** The blocks of every lane over [start, end) of a layer, cut to that window, as a snippet. */
+void windowSnippet(const Pattern& layer, int start, int end, Snippet& out) noexcept;
 
 /**
  * Replaces every block of the masked lanes that overlaps [start, end) by its parts
