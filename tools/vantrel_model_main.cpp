@@ -10,6 +10,7 @@
 // answer line is left empty (so answers stay aligned with their calls), the remaining
 // lines are still run, and the exit status is 2 at the end.
 #include "ui/model/Catalog.h"
+#include "ui/model/CurvesFromPresets.h"
 #include "ui/model/EditOperations.h"
 #include "ui/model/PageJson.h"
 #include "ui/model/PatternText.h"
@@ -102,6 +103,11 @@ const std::vector<Function>& functions()
         {"setSpeed", 4, [](Args a) { return setSpeed(a[0], toInt(a[1]), toDouble(a[2]), toBool(a[3])); }},
         {"setCurve", 3, [](Args a) { return setCurve(a[0], toInt(a[1]), a[2]); }},
         {"setDrawn", 3, [](Args a) { return setDrawn(a[0], toInt(a[1]), a[2]); }},
+        {"customFrom", 4, [](Args a) { return customFrom(a[0], toInt(a[1]), toInt(a[2]), a[3]); }},
+        {"curveFrom", 4, [](Args a) { return curveFrom(a[0], toInt(a[1]), toInt(a[2]), a[3]); }},
+        {"drawnFrom", 3, [](Args a) { return drawnFrom(toInt(a[0]), toInt(a[1]), a[2]); }},
+        {"filterDrawnFrom", 3, [](Args a) { return filterDrawnFrom(toInt(a[0]), toInt(a[1]), a[2]); }},
+        {"fitDrawn", 3, [](Args a) { return fitDrawn(a[0], toInt(a[1]), toInt(a[2])); }},
         {"dice", 3, [](Args a) { return dice(a[0], a[1], static_cast<std::uint32_t>(integer(a[2]))); }},
         {"vary", 3, [](Args a) { return vary(a[0], a[1], static_cast<std::uint32_t>(integer(a[2]))); }},
     };
