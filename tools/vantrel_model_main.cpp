@@ -9,6 +9,7 @@
 // error and exit status 2. In batch mode the bad line is named on standard error, its
 // answer line is left empty (so answers stay aligned with their calls), the remaining
 // lines are still run, and the exit status is 2 at the end.
+#include "ui/model/BlockDrawings.h"
 #include "ui/model/Catalog.h"
 #include "ui/model/CurvesFromPresets.h"
 #include "ui/model/EditOperations.h"
@@ -108,6 +109,8 @@ const std::vector<Function>& functions()
         {"drawnFrom", 3, [](Args a) { return drawnFrom(toInt(a[0]), toInt(a[1]), a[2]); }},
         {"filterDrawnFrom", 3, [](Args a) { return filterDrawnFrom(toInt(a[0]), toInt(a[1]), a[2]); }},
         {"fitDrawn", 3, [](Args a) { return fitDrawn(a[0], toInt(a[1]), toInt(a[2])); }},
+        {"glyph", 4, [](Args a) { return glyph(a[0], toInt(a[1]), toDouble(a[2]), toInt(a[3])); }},
+        {"timeline", 2, [](Args a) { return timeline(a[0], toInt(a[1])); }},
         {"dice", 3, [](Args a) { return dice(a[0], a[1], static_cast<std::uint32_t>(integer(a[2]))); }},
         {"vary", 3, [](Args a) { return vary(a[0], a[1], static_cast<std::uint32_t>(integer(a[2]))); }},
     };
