@@ -100,7 +100,13 @@ std::string lagCurve(std::string_view modeId, int variant, int ticks, std::strin
     Values before{};
     sample([&](double x) { return shapes::timeBlockAt(block, none, beats, x).lag * kCurveUnit; },
            kCurveMaxLag, at, before);
-    fitRuns(runsWithJumps(at.data(), before.data(), kLagJump), false, kTolerance, kPresetPoints, true, curve);
+    // A staircase of many short repeats needs two points a step: up to 96 then, and past
+    // that the steps are smoothed over.
+    const auto runs = runsWithJumps(at.data(), before.data(), kLagJump);
+    if (fitRuns(runs, false, kTolerance, kPresetPoints, true, curve) < 0 &&
+        fitRuns(runs, false, kTolerance, kMaxPoints, true, curve) < 0)
+        fitRuns(runsWithJumps(at.data(), before.data(), kCurveMaxLag + 1.0), false, kTolerance, kMaxPoints,
+                true, curve);
     return serialiseCurve(curve);
 }
 
