@@ -172,15 +172,17 @@ PieceSources::PieceSources(std::string_view category, const Pattern& layer)
         listA = listB;
     keepLength(listA, layer);
     keepLength(listB, layer);
-    patternBeats = layer.beats();
 }
 
-std::vector<PieceCandidate> PieceSources::candidates(int n) const
+const std::vector<PieceCandidate>& PieceSources::candidates(int n) const
 {
+    auto& all = listed[n - 1];
+    if (isListed[n - 1])
+        return all;
+    isListed[n - 1] = true;
     std::vector<PieceCandidate> fromA;
     for (const Pattern* p : listA)
         addWindows(fromA, p, n, 2);
-    std::vector<PieceCandidate> all;
     for (const Pattern* p : listB)
         addWindows(all, p, n, 1);
     if (all.empty())
@@ -196,6 +198,8 @@ std::vector<PieceCandidate> PieceSources::candidates(int n) const
 
 bool PieceSources::placePiece(Pattern& layer, int n, int q, std::mt19937& random) const
 {
+    if (n < 1 || n > 4)
+        return false;
     auto list = candidates(n);
     if (list.empty())
         return false;

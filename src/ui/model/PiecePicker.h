@@ -54,11 +54,13 @@ public:
     bool placePiece(Pattern& layer, int n, int q, std::mt19937& random) const;
 
 private:
-    std::vector<PieceCandidate> candidates(int n) const;
+    /** The candidates for n quarters (1..4), listed once and kept. */
+    const std::vector<PieceCandidate>& candidates(int n) const;
 
     std::vector<const Pattern*> listA;
     std::vector<const Pattern*> listB;
-    double patternBeats = 4;
+    mutable std::vector<PieceCandidate> listed[4];
+    mutable bool isListed[4] = {};
 };
 
 /** Empties quarters [q, q + n) in every lane. */
