@@ -49,17 +49,21 @@ bool blockOutside(const Pattern& layer, int q) noexcept
     return false;
 }
 
-// Runs the attempts of a random operation: the first result with blocks that differs
-// from the current layer wins; after 16 failures the slot stays as it was.
-template <typename Attempt> std::string attempts(std::string_view text, Attempt&& attempt)
+// Runs the attempts of a random operation with one generator seeded with `seed`: the
+// first result with blocks that differs from the current layer wins; after 16 failures
+// (or when an attempt gives up) the slot stays as it was.
+template <typename Attempt>
+std::string attempts(std::string_view text, std::string_view category, std::uint32_t seed, Attempt&& attempt)
 {
     auto current = std::make_unique<Pattern>();
     auto result = std::make_unique<Pattern>();
     std::string_view others;
     readSlotForEdit(text, *current, others);
+    std::mt19937 random(seed);
+    const PieceSources sources(category, *current);
     for (int i = 0; i < kAttempts; ++i)
     {
-        if (!attempt(*current, *result))
+        if (!attempt(*current, *result, sources, random))
             break;
         if (result->blockCount > 0 && !(*result == *current))
             return writeEditedSlot(*result, others, text.size());
@@ -148,52 +152,46 @@ void variationStep(Pattern& layer, const PieceSources& sources, std::mt19937& ra
 
 std::string dice(std::string_view text, std::string_view category, std::uint32_t seed)
 {
-    std::mt19937 random(seed);
-    std::unique_ptr<PieceSources> sources;
-    return attempts(text,
-                    [&](const Pattern& current, Pattern& result)
-                    {
-                        if (!sources)
-                            sources = std::make_unique<PieceSources>(category, current);
-                        if (sources->empty())
-                            return false;
-                        result = Pattern{};
-                        result.length = current.length;
-                        result.freeLength = current.freeLength;
-                        const auto& parts = templates()[random() % templates().size()];
-                        int q = 0;
-                        for (const int n : parts)
-                        {
-                            if (!sources->placePiece(result, n, q, random))
-                                for (int k = 0; k < n; ++k)
-                                    sources->placePiece(result, 1, q + k, random);
-                            q += n;
-                        }
-                        if ((random() & 3) == 0)
-                        {
-                            // One quarter left empty, as long as blocks remain elsewhere.
-                            const int empty = static_cast<int>(random() & 3);
-                            if (blockOutside(result, empty))
-                                emptyQuarters(result, empty, 1);
-                        }
-                        return true;
-                    });
+    return attempts(
+        text, category, seed,
+        [](const Pattern& current, Pattern& result, const PieceSources& sources, std::mt19937& random)
+        {
+            if (sources.empty())
+                return false;
+            result = Pattern{};
+            result.length = current.length;
+            result.freeLength = current.freeLength;
+            const auto& parts = templates()[random() % templates().size()];
+            int q = 0;
+            for (const int n : parts)
+            {
+                if (!sources.placePiece(result, n, q, random))
+                    for (int k = 0; k < n; ++k)
+                        sources.placePiece(result, 1, q + k, random);
+                q += n;
+            }
+            if ((random() & 3) == 0)
+            {
+                // One quarter left empty, as long as blocks remain elsewhere.
+                const int empty = static_cast<int>(random() & 3);
+                if (blockOutside(result, empty))
+                    emptyQuarters(result, empty, 1);
+            }
+            return true;
+        });
 }
 
 std::string vary(std::string_view text, std::string_view category, std::uint32_t seed)
 {
-    std::mt19937 random(seed);
-    std::unique_ptr<PieceSources> sources;
-    return attempts(text,
-                    [&](const Pattern& current, Pattern& result)
-                    {
-                        if (!sources)
-                            sources = std::make_unique<PieceSources>(category, current);
-                        result = current;
-                        variationStep(result, *sources, random);
-                        variationStep(result, *sources, random);
-                        return true;
-                    });
+    return attempts(
+        text, category, seed,
+        [](const Pattern& current, Pattern& result, const PieceSources& sources, std::mt19937& random)
+        {
+            result = current;
+            variationStep(result, sources, random);
+            variationStep(result, sources, random);
+            return true;
+        });
 }
 
 } // namespace vantrel
