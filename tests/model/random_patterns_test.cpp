@@ -2,8 +2,10 @@
 // factory pattern when the category has none, and never empty.
 #include "EditFixtures.h"
 
+#include "ui/model/CurveText.h"
 #include "ui/model/FactoryPatterns.h"
 #include "ui/model/PatternText.h"
+#include "ui/model/PiecePicker.h"
 #include "ui/model/RandomPatterns.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +77,17 @@ TEST(RandomPatterns, DiceDrawsFromTheCategory)
     for (std::uint32_t seed = 0; seed < 20; ++seed)
         differing += dice("1bar|", "Gates", seed) != dice("1bar|", "", seed);
     EXPECT_GE(differing, 10);
+}
+
+TEST(RandomPatterns, RhythmsBecomeStaircasesOfRepeats)
+{
+    // As the factory's "Tresillo repeat" plays it: each repeat starts again from the cycle's start.
+    EXPECT_EQ(serialiseCurve(rhythmCurve("3 3 2")), "0~0/72~0/72~72/144~72/144~144/192~144@96#repeat");
+    EXPECT_EQ(
+        serialiseCurve(rhythmCurve("4 4 2 2 1 1 1 1")),
+        "0~0/48~0/48~48/96~48/96~96/120~96/120~120/144~120/144~144/156~144/156~156/168~156/168~168/180~168/"
+        "180~180/192~180@192#repeat");
+    EXPECT_EQ(rhythmCurve("3 x").pointCount, 0);
 }
 
 TEST(RandomPatterns, InvalidTextActsAsDefault)
