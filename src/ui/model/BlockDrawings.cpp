@@ -1,7 +1,6 @@
 #include "ui/model/BlockDrawings.h"
 
 #include "ui/model/Catalog.h"
-#include "ui/model/CurvePool.h"
 #include "ui/model/FilterShapes.h"
 #include "ui/model/PageJson.h"
 #include "ui/model/PatternText.h"

@@ -12,7 +12,8 @@ namespace vantrel
 /**
  * Reads the first layer of a slot text into `layer` and checks the further layers,
  * which `others` then holds as text (after the first ";", or empty). An invalid slot
- * text reads as the default pattern "1bar|" without further layers. Allocates nothing.
+ * text reads as the default pattern "1bar|" without further layers. Works on the
+ * fixed-size records without heap allocation.
  */
 void readSlotForEdit(std::string_view text, Pattern& layer, std::string_view& others) noexcept;
 
