@@ -82,6 +82,37 @@ std::vector<std::string> startingTexts()
     return texts;
 }
 
+// The layer invariants, checked on the record itself: sorted by start x 3 + lane, no
+// overlap within a lane, every block within the pattern, curve blocks on pool slots.
+void expectInvariants(const Pattern& layer, const std::string& text)
+{
+    ASSERT_LE(layer.blockCount, kMaxBlocks);
+    ASSERT_LE(layer.curveCount, kMaxCurves);
+    for (int i = 0; i < layer.blockCount; ++i)
+    {
+        const Block& b = layer.blocks[static_cast<std::size_t>(i)];
+        EXPECT_GE(b.length, 1) << text;
+        EXPECT_LE(b.start + b.length, kTicks) << text;
+        if (isCurveMode(b.mode))
+        {
+            EXPECT_LT(b.variant, layer.curveCount) << text;
+        }
+        if (i > 0)
+        {
+            const Block& a = layer.blocks[static_cast<std::size_t>(i - 1)];
+            EXPECT_LE(a.start * 3 + laneOf(a.mode), b.start * 3 + laneOf(b.mode)) << text;
+        }
+        for (int j = 0; j < i; ++j)
+        {
+            const Block& a = layer.blocks[static_cast<std::size_t>(j)];
+            if (laneOf(a.mode) == laneOf(b.mode))
+            {
+                EXPECT_LE(a.start + a.length, b.start) << text;
+            }
+        }
+    }
+}
+
 std::string afterFirstLayer(const std::string& text)
 {
     const auto at = text.find(';');
@@ -103,6 +134,7 @@ TEST(EditProperties, RandomEditsKeepTextsCanonical)
             const auto parsed = parsePattern(next);
             ASSERT_TRUE(parsed.has_value()) << text << " -> " << next;
             ASSERT_EQ(serialisePattern(*parsed), next) << "not canonical, from " << text;
+            expectInvariants(*parsed, next);
             ASSERT_EQ(afterFirstLayer(next), layers) << "further layers changed, from " << text;
             text = next;
         }
