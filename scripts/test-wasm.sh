@@ -48,4 +48,4 @@ if [[ ! -x "$tool" ]]; then
     echo "test-wasm: native tool $tool not found; build it first (make build)" >&2
     exit 1
 fi
-node tests/web/model_smoke.mjs "$js" "$tool" tests/web/edge_texts.txt
+node tests/web/model_smoke.mjs "$js" "$tool" tests/web/edge_texts.txt tests/web/operation_calls.txt

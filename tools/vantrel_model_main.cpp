@@ -9,11 +9,17 @@
 // error and exit status 2. In batch mode the bad line is named on standard error, its
 // answer line is left empty (so answers stay aligned with their calls), the remaining
 // lines are still run, and the exit status is 2 at the end.
+#include "ui/model/BlockDrawings.h"
 #include "ui/model/Catalog.h"
+#include "ui/model/CurvesFromPresets.h"
+#include "ui/model/EditOperations.h"
 #include "ui/model/PageJson.h"
 #include "ui/model/PatternText.h"
+#include "ui/model/RandomPatterns.h"
 
+#include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <span>
@@ -40,6 +46,31 @@ template <auto parse, auto serialise> std::string canonical(Args args)
     return value ? serialise(*value) : std::string{};
 }
 
+/** A decimal integer argument; 0 when the text is none. */
+long long integer(const std::string& s)
+{
+    long long value = 0;
+    std::from_chars(s.data(), s.data() + s.size(), value);
+    return value;
+}
+
+int toInt(const std::string& s)
+{
+    return static_cast<int>(integer(s));
+}
+
+/** A decimal number argument ("0.37", "2"); 0 when the text is none. */
+double toDouble(const std::string& s)
+{
+    return std::strtod(s.c_str(), nullptr);
+}
+
+/** A flag argument: "true" or "1" is true. */
+bool toBool(const std::string& s)
+{
+    return s == "true" || s == "1";
+}
+
 // One row per model function; further functions are added as rows.
 const std::vector<Function>& functions()
 {
@@ -57,6 +88,31 @@ const std::vector<Function>& functions()
              auto q = parseLength(a[0]);
              return q ? std::to_string(*q) : std::string{};
          }},
+        {"erase", 4, [](Args a) { return erase(a[0], toInt(a[1]), toInt(a[2]), toInt(a[3])); }},
+        {"paint", 5, [](Args a) { return paint(a[0], toInt(a[1]), toInt(a[2]), a[3], toInt(a[4])); }},
+        {"paintCustom", 4, [](Args a) { return paintCustom(a[0], toInt(a[1]), toInt(a[2]), a[3]); }},
+        {"slice", 3, [](Args a) { return slice(a[0], toInt(a[1]), toInt(a[2])); }},
+        {"resize", 4, [](Args a) { return resize(a[0], toInt(a[1]), toInt(a[2]), toInt(a[3])); }},
+        {"lift", 4, [](Args a) { return lift(a[0], toInt(a[1]), toInt(a[2]), toInt(a[3])); }},
+        {"stamp", 3, [](Args a) { return stamp(a[0], a[1], toInt(a[2])); }},
+        {"setLength", 2, [](Args a) { return setLength(a[0], a[1]); }},
+        {"setVariant", 3, [](Args a) { return setVariant(a[0], toInt(a[1]), toInt(a[2])); }},
+        {"setChance", 3,
+         [](Args a) { return setChance(a[0], toInt(a[1]), static_cast<std::int32_t>(integer(a[2]))); }},
+        {"setWet", 3, [](Args a) { return setWet(a[0], toInt(a[1]), toInt(a[2])); }},
+        {"setRefresh", 3, [](Args a) { return setRefresh(a[0], toInt(a[1]), toInt(a[2])); }},
+        {"setSpeed", 4, [](Args a) { return setSpeed(a[0], toInt(a[1]), toDouble(a[2]), toBool(a[3])); }},
+        {"setCurve", 3, [](Args a) { return setCurve(a[0], toInt(a[1]), a[2]); }},
+        {"setDrawn", 3, [](Args a) { return setDrawn(a[0], toInt(a[1]), a[2]); }},
+        {"customFrom", 4, [](Args a) { return customFrom(a[0], toInt(a[1]), toInt(a[2]), a[3]); }},
+        {"curveFrom", 4, [](Args a) { return curveFrom(a[0], toInt(a[1]), toInt(a[2]), a[3]); }},
+        {"drawnFrom", 3, [](Args a) { return drawnFrom(toInt(a[0]), toInt(a[1]), a[2]); }},
+        {"filterDrawnFrom", 3, [](Args a) { return filterDrawnFrom(toInt(a[0]), toInt(a[1]), a[2]); }},
+        {"fitDrawn", 3, [](Args a) { return fitDrawn(a[0], toInt(a[1]), toInt(a[2])); }},
+        {"glyph", 4, [](Args a) { return glyph(a[0], toInt(a[1]), toDouble(a[2]), toInt(a[3])); }},
+        {"timeline", 2, [](Args a) { return timeline(a[0], toInt(a[1])); }},
+        {"dice", 3, [](Args a) { return dice(a[0], a[1], static_cast<std::uint32_t>(integer(a[2]))); }},
+        {"vary", 3, [](Args a) { return vary(a[0], a[1], static_cast<std::uint32_t>(integer(a[2]))); }},
     };
     return table;
 }

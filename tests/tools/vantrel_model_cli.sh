@@ -35,6 +35,14 @@ expect "0~0/192~0" serialiseCurve "0~0~10/192~0~20"
 expect "48" parseLength "3 bars"
 expect "" parseLength "3 parsecs"
 expect '{"text":""}' parseSnippet "garbage"
+# Operations: numbers as decimal text, arguments in the order of the model's functions.
+expect "1bar|0+8:half:tape,8+4:repeat:1/16,12+4:half:tape" paint "1bar|0+16:half:tape" 96 144 repeat 99
+expect "1bar|0+16:half:0.37-k" setSpeed "1bar|0+16:half:tape" 0 0.37 true
+expect "1bar|0+16:half:tape?1+2+3/4" setChance "1bar|0+16:half:tape" 0 262151
+expect "0~0/192~0@12#repeat" customFrom repeat 4 192 1bar
+expect "[[0,0],[0.5,-0.5],[1,-1]]" glyph reverse 0 1 2
+expect_usage_error paint "1bar|" 0 12 repeat
+[[ "$("$tool" dice "1bar|" Gates 9)" == "$("$tool" dice "1bar|" Gates 9)" ]] || fail "dice is not repeatable"
 
 parsed=$("$tool" parse "1bar|0+16:half:tape")
 [[ "$parsed" == *'"name":"Half time"'* ]] || fail "parse does not name the bank's first row: $parsed"

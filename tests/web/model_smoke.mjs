@@ -1,16 +1,18 @@
 // Checks that the WebAssembly model answers exactly as the native one does.
 //
-//   node model_smoke.mjs MODEL_JS NATIVE_TOOL TEXTS_FILE
+//   node model_smoke.mjs MODEL_JS NATIVE_TOOL TEXTS_FILE [CALLS_FILE]
 //
 // Every line of TEXTS_FILE is one text (an empty line is the empty text; lines starting
 // with "#" are comments). Each text goes through `parse` and `parseSnippet` on both sides,
-// and the two catalogs are compared too. Exits 1 on any difference.
+// and the two catalogs are compared too. Every line of CALLS_FILE is one call of an
+// operation, its name and arguments separated by TABs as the native tool's batch mode
+// reads them; the web side gets the numeric arguments as numbers. Exits 1 on any difference.
 import { createRequire } from 'node:module';
 import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 
-const [modelJs, tool, textsFile] = process.argv.slice(2);
+const [modelJs, tool, textsFile, callsFile] = process.argv.slice(2);
 if (!modelJs || !tool || !textsFile) {
     console.error('usage: node model_smoke.mjs MODEL_JS NATIVE_TOOL TEXTS_FILE');
     process.exit(2);
@@ -25,6 +27,26 @@ const calls = [['catalog']];
 for (const text of texts) {
     calls.push(['parse', text], ['parseSnippet', text]);
 }
+
+// Argument kinds of the operations: t text, n number, b flag.
+const kinds = {
+    erase: 'tnnn', paint: 'tnntn', paintCustom: 'tnnt', slice: 'tnn', resize: 'tnnn', lift: 'tnnn',
+    stamp: 'ttn', setLength: 'tt', setVariant: 'tnn', setChance: 'tnn', setWet: 'tnn', setRefresh: 'tnn',
+    setSpeed: 'tnnb', setCurve: 'tnt', setDrawn: 'tnt', customFrom: 'tnnt', curveFrom: 'tnnt',
+    drawnFrom: 'nnt', filterDrawnFrom: 'nnt', fitDrawn: 'tnn', dice: 'ttn', vary: 'ttn', glyph: 'tnnn',
+    timeline: 'tn',
+};
+if (callsFile) {
+    for (const line of readFileSync(callsFile, 'utf8').split('\n')) {
+        if (line === '' || line.startsWith('#')) continue;
+        calls.push(line.split('\t'));
+    }
+}
+const webArgs = (name, args) =>
+    args.map((a, i) => {
+        const kind = (kinds[name] ?? '')[i];
+        return kind === 'n' ? Number(a) : kind === 'b' ? a === 'true' || a === '1' : a;
+    });
 
 // One native process answers every call, one line each.
 const input = calls.map((call) => call.join('\t')).join('\n') + '\n';
@@ -42,7 +64,7 @@ const model = await DezozedOzore();
 
 let failures = 0;
 calls.forEach(([name, ...args], i) => {
-    const web = model[name](...args);
+    const web = model[name](...webArgs(name, args));
     if (web !== native[i]) {
         failures++;
         console.error(`DIFFERENT ${name}(${JSON.stringify(args[0] ?? '')})`);
@@ -58,4 +80,4 @@ if (failures) {
     console.error(`model smoke test: ${failures} of ${calls.length} answers differ`);
     process.exit(1);
 }
-console.log(`model smoke test: ${calls.length} answers equal (${texts.length} texts and the catalog)`);
+console.log(`model smoke test: ${calls.length} answers equal (${texts.length} texts, the catalog and the operations)`);

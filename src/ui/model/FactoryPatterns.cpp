@@ -229,19 +229,13 @@ constexpr std::array<std::string_view, kBankSize> makeBank()
 
 constexpr std::array<std::string_view, kBankSize> kBank = makeBank();
 
-struct ParsedRow
+std::vector<FactoryPattern> parseTable()
 {
-    std::string_view name;
-    Pattern pattern;
-};
-
-std::vector<ParsedRow> parseTable()
-{
-    std::vector<ParsedRow> parsed;
+    std::vector<FactoryPattern> parsed;
     parsed.reserve(kRows.size());
-    for (const auto& row : kRows)
-        if (auto pattern = parsePattern(row.text))
-            parsed.push_back({row.name, std::move(*pattern)});
+    for (std::size_t i = 0; i < kRows.size(); ++i)
+        if (auto pattern = parsePattern(kRows[i].text))
+            parsed.push_back({i, std::move(*pattern)});
     return parsed;
 }
 
@@ -262,13 +256,18 @@ std::span<const std::string_view> defaultBankTexts() noexcept
     return kBank;
 }
 
-std::string_view factoryNameOf(const Pattern& pattern)
+std::span<const FactoryPattern> factoryPatterns()
 {
     // Built once; a function-local static is initialised thread-safely.
-    static const std::vector<ParsedRow> table = parseTable();
-    for (const auto& row : table)
-        if (row.pattern == pattern)
-            return row.name;
+    static const std::vector<FactoryPattern> table = parseTable();
+    return table;
+}
+
+std::string_view factoryNameOf(const Pattern& pattern)
+{
+    for (const auto& parsed : factoryPatterns())
+        if (parsed.pattern == pattern)
+            return kRows[parsed.row].name;
     return {};
 }
 

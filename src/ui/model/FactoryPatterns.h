@@ -4,6 +4,7 @@
 
 #include "ui/model/Pattern.h"
 
+#include <cstddef>
 #include <span>
 #include <string_view>
 
@@ -25,6 +26,16 @@ std::span<const std::string_view> factoryCategories() noexcept;
 
 /** The texts of the default bank: slot k of a new instance holds entry k. [any thread] */
 std::span<const std::string_view> defaultBankTexts() noexcept;
+
+/** A row whose text is written, parsed: its index in the table and its pattern. */
+struct FactoryPattern
+{
+    std::size_t row;
+    Pattern pattern;
+};
+
+/** The rows that have a text, parsed, in table order. Parsed once, on first use. [any thread] */
+std::span<const FactoryPattern> factoryPatterns();
 
 /** Name of the first row (in table order) whose pattern equals the given one, layers
     included; "" when none does. The table is parsed once, on first use. [any thread] */

@@ -1,0 +1,163 @@
+#include "ui/model/BlockDrawings.h"
+
+#include "ui/model/Catalog.h"
+#include "ui/model/FilterShapes.h"
+#include "ui/model/PageJson.h"
+#include "ui/model/PatternText.h"
+#include "ui/model/TimeBlockShape.h"
+#include "ui/model/TimeShapes.h"
+#include "ui/model/VolumeShapes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+namespace vantrel
+{
+namespace
+{
+
+constexpr double kSilent = 1e-9;
+
+// The block of a lane that sounds at a tick (a later block wins on shared ticks); -1 for none.
+int blockAtTick(const Pattern& layer, int lane, int tick) noexcept
+{
+    int found = -1;
+    for (int i = 0; i < layer.blockCount; ++i)
+    {
+        const Block& b = layer.blocks[static_cast<std::size_t>(i)];
+        if (laneOf(b.mode) == lane && b.start <= tick && tick < b.start + b.length)
+            found = i;
+    }
+    return found;
+}
+
+// Speed a tape Speed block starting at `start` glides from: that of a tape Speed block
+// ending right there, else 1.
+double glideStartAt(const Pattern& layer, int start) noexcept
+{
+    for (int i = 0; i < layer.blockCount; ++i)
+    {
+        const Block& b = layer.blocks[static_cast<std::size_t>(i)];
+        if (b.mode == modeHalf && b.start + b.length == start && !shapes::blockKeepsPitch(b))
+            return shapes::blockSpeed(b);
+    }
+    return 1.0;
+}
+
+struct LayerPoint
+{
+    double lag = 0; // beats
+    bool silent = false;
+};
+
+// How far behind its input one layer plays at a song position in beats.
+LayerPoint layerAt(const Pattern& layer, double position) noexcept
+{
+    const double length = layer.beats();
+    const double u = position - std::floor(position / length) * length;
+    const double ticksPerBeat = kTicks / length;
+    const int tick = std::clamp(static_cast<int>(u * ticksPerBeat), 0, kTicks - 1);
+    LayerPoint point;
+    auto progressOf = [&](const Block& b)
+    { return (u - b.start / ticksPerBeat) / (b.length / ticksPerBeat); };
+    if (const int i = blockAtTick(layer, laneTime, tick); i >= 0)
+    {
+        const Block& b = layer.blocks[static_cast<std::size_t>(i)];
+        const double beats = b.length / ticksPerBeat;
+        const auto time = shapes::timeBlockAt(b, layer, beats, progressOf(b), glideStartAt(layer, b.start));
+        point.lag = time.lag * beats;
+        point.silent = time.gain <= kSilent;
+    }
+    if (const int i = blockAtTick(layer, laneVolume, tick); i >= 0)
+    {
+        const Block& b = layer.blocks[static_cast<std::size_t>(i)];
+        const double x = progressOf(b);
+        point.silent =
+            point.silent || shapes::volumeBlockGain(b, layer, x, x * b.length / ticksPerBeat) <= kSilent;
+    }
+    return point;
+}
+
+void appendPoint(std::string& out, double x, double v, bool silent)
+{
+    out += '[';
+    out += formatSixDigits(x);
+    out += ',';
+    out += silent ? std::string("null") : formatSixDigits(v);
+    out += ']';
+}
+
+} // namespace
+
+std::string glyph(std::string_view modeId, int variant, double beats, int n)
+{
+    const int mode = catalog::modeIndex(modeId);
+    if (mode < 0)
+        return "[]";
+    n = std::clamp(n, 2, 1024);
+    beats = std::isfinite(beats) ? std::max(beats, 1e-6) : 1e-6;
+    const Block block = shapes::presetBlock(mode, variant);
+    const Pattern none;
+    std::string out = "[";
+    for (int i = 0; i <= n; ++i)
+    {
+        const double x = static_cast<double>(i) / n;
+        double v = x;
+        bool silent = false;
+        switch (laneOf(mode))
+        {
+        case laneVolume:
+            v = shapes::volumeBlockGain(block, none, x, x * beats);
+            break;
+        case laneFilter:
+            v = shapes::filterLevel(shapes::filterBlockAt(block, none, x, x * beats).frequency);
+            break;
+        default:
+            if (mode != modeNormal)
+            {
+                const auto time = shapes::timeBlockAt(block, none, beats, x);
+                v = x - time.lag;
+                silent = time.gain <= kSilent;
+            }
+            break;
+        }
+        if (i > 0)
+            out += ',';
+        appendPoint(out, x, v, silent);
+    }
+    out += ']';
+    return out;
+}
+
+std::string timeline(std::string_view text, int n)
+{
+    n = std::clamp(n, 1, 4096);
+    auto pattern = parsePattern(text);
+    if (!pattern)
+        pattern.emplace();
+    const double length = pattern->beats();
+    std::string out = "[";
+    for (int i = 0; i < n; ++i)
+    {
+        // The output at a position is the last layer's read of the layer before it, and so on.
+        double position = (i + 0.5) / n * length;
+        double lag = 0;
+        bool silent = false;
+        for (std::size_t k = pattern->layers.size() + 1; k-- > 0 && !silent;)
+        {
+            const Pattern& layer = k == 0 ? *pattern : pattern->layers[k - 1];
+            const LayerPoint point = layerAt(layer, position);
+            silent = point.silent;
+            lag += point.lag;
+            position -= point.lag;
+        }
+        if (i > 0)
+            out += ',';
+        out += silent ? std::string("-1") : formatSixDigits(lag);
+    }
+    out += ']';
+    return out;
+}
+
+} // namespace vantrel

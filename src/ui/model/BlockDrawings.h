@@ -1,0 +1,27 @@
+// The shapes the editors draw: a block's glyph and the pattern's time line, as JSON
+// texts, from the shape functions the engine plays. [any thread]
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vantrel
+{
+
+/**
+ * n + 1 points [x, v] across a block of the mode and variant `beats` long (x = i / n, n
+ * clamped to 2..1024): the gain for `mute`, the filter level for `filter`, for time
+ * modes the position the block plays from as a fraction of the block, null where it is
+ * silent. A negative Speed variant carries a typed speed and keep pitch. "[]" for an
+ * unknown mode.
+ */
+std::string glyph(std::string_view modeId, int variant, double beats, int n);
+
+/**
+ * n numbers (n clamped to 1..4096): at (i + 0.5) / n of the pattern, how far behind
+ * the input its output plays, in beats, through all of the slot's layers; -1 where the
+ * output is silent.
+ */
+std::string timeline(std::string_view text, int n);
+
+} // namespace vantrel
