@@ -1,5 +1,5 @@
 // The audio path allocates nothing, and block changes stay free of clicks.
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 #include "EngineRender.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +35,7 @@ TEST(EngineRealTime, ProcessingAllocatesNothing)
             engine.setBand(1);
             engine.setBandSplit(300.0f);
             Stereo out = input;
-            const test::AllocationCounter counter;
+            const testing_support::AllocationCounter counter;
             for (std::size_t done = 0; done + 512 <= out.size(); done += 512)
             {
                 float* channels[2] = {out.left.data() + done, out.right.data() + done};

@@ -1,6 +1,6 @@
 // The lanes, the band split, the transport and a whole layer engine playing them
 // allocate nothing once prepared.
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 #include "EngineRender.h"
 
 #include "engine/BandSplit.h"
@@ -39,7 +39,7 @@ TEST(RealTime, LanesAndTransportAllocateNothing)
     std::vector<float> buffer(512);
     float* channels[] = {buffer.data()};
 
-    const test::AllocationCounter counter;
+    const testing_support::AllocationCounter counter;
     for (int v = 0; v < catalog::variantCount(modeMute); ++v)
     {
         Block block;
@@ -83,7 +83,7 @@ TEST(RealTime, EngineWithLanesAllocatesNothingOnceRunning)
     float* channels[] = {audio.left.data(), audio.right.data()};
     EnginePosition position;
     position.playing = true;
-    const test::AllocationCounter counter;
+    const testing_support::AllocationCounter counter;
     for (int block = 0; block < 200; ++block)
     {
         position.beats = block * 512 / 24000.0;

@@ -1,6 +1,6 @@
 // The operations an editor runs on every pointer move of a drag allocate nothing but
 // the text they return.
-#include "plugin/AllocationCounter.h"
+#include "support/AllocationCounter.h"
 #include "EditFixtures.h"
 
 #include "ui/model/EditOperations.h"

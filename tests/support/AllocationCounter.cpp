@@ -41,6 +41,11 @@ long disarmAllocationCounter()
     armed = false;
     return count;
 }
+
+long AllocationCounter::count() const
+{
+    return ::count;
+}
 } // namespace testing_support
 
 void* operator new(std::size_t size)
