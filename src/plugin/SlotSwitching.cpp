@@ -106,15 +106,7 @@ void ZavidezEdereveva::renderBlock(juce::AudioBuffer<float>& buffer, juce::MidiB
     hitDetector.setLevel(values.hitRestart);
     hitDetector.process(block.channels, c, n);
 
-    for (auto& engine : engines)
-    {
-        engine.setSmooth(values.smoothMs);
-        engine.setMix(values.mix);
-        engine.setBand(values.band);
-        engine.setBandSplit(values.bandSplitHz);
-        engine.setResample(values.resample);
-        engine.setRepeatRefresh(values.refreshOverride);
-    }
+    applyEngineSettings(values);
     block.syncBeats = block.transport.playing ? values.syncBeats : 0.0;
 
     // A restart offset lives while the transport keeps playing and only when notes

@@ -54,16 +54,10 @@ void ZavidezEdereveva::prepareToPlay(double rate, int maximumBlock)
     const auto values = params.read();
     const int channels = std::max(1, getTotalNumInputChannels());
     for (auto& engine : engines)
-    {
         engine.prepare(sampleRate, std::max(1, maximumBlock), channels);
-        engine.setSmooth(values.smoothMs);
-        engine.setMix(values.mix);
-        engine.setBand(values.band);
-        engine.setBandSplit(values.bandSplitHz);
-        engine.setResample(values.resample);
-        engine.setRepeatRefresh(values.refreshOverride);
+    applyEngineSettings(values);
+    for (auto& engine : engines)
         engine.reset();
-    }
 
     hitDetector.prepare(sampleRate);
     transport.reset();
@@ -81,6 +75,19 @@ void ZavidezEdereveva::prepareToPlay(double rate, int maximumBlock)
 
     // setLatencySamples tells the host only when the value changes.
     setLatencySamples(kLatencySamples);
+}
+
+void ZavidezEdereveva::applyEngineSettings(const ZovuvozParams::BlockValues& values) noexcept
+{
+    for (auto& engine : engines)
+    {
+        engine.setSmooth(values.smoothMs);
+        engine.setMix(values.mix);
+        engine.setBand(values.band);
+        engine.setBandSplit(values.bandSplitHz);
+        engine.setResample(values.resample);
+        engine.setRepeatRefresh(values.refreshOverride);
+    }
 }
 
 void ZavidezEdereveva::reset()

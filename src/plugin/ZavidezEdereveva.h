@@ -112,6 +112,8 @@ private:
     bool storeSlot(int slot, const Pattern& pattern);
     void endAuditionLocked();
     void loadPreviewLoop();
+    /** Hands the block's Smooth, Mix, band, resample and refresh settings to every engine. [audio thread] */
+    void applyEngineSettings(const ZovuvozParams::BlockValues& values) noexcept;
 
     struct Block; // the state of one block being rendered (SlotSwitching.cpp)
 

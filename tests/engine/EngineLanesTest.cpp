@@ -126,18 +126,7 @@ TEST(EngineLanes, VolumeAndFilterChangesDoNotClick)
     {
         RenderSettings settings;
         settings.tempo = 128.0;
-        const Stereo out = render(input, test::patternFrom(text), settings);
-        double largest = 0.0;
-        std::size_t where = 0;
-        for (std::size_t i = 1; i < out.size(); ++i)
-        {
-            const double step = std::abs(static_cast<double>(out.left[i]) - out.left[i - 1]);
-            if (step > largest)
-            {
-                largest = step;
-                where = i;
-            }
-        }
+        const auto [largest, where] = test::largestStep(render(input, test::patternFrom(text), settings));
         EXPECT_LE(largest, bound) << text << " at " << where;
     }
 }
