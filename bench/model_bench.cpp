@@ -23,7 +23,7 @@ void roundTrip(benchmark::State& state, std::string_view text)
     state.SetItemsProcessed(state.iterations());
 }
 
-std::string_view longestTextedRow()
+std::string_view longestFactoryText()
 {
     std::string_view longest;
     for (const auto& row : vantrel::factoryRows())
@@ -39,7 +39,7 @@ const int registered = []
         benchmark::RegisterBenchmark(("RoundTrip/bank" + std::to_string(i + 1)).c_str(), roundTrip, bank[i])
             ->Repetitions(5)
             ->ReportAggregatesOnly(true);
-    benchmark::RegisterBenchmark("RoundTrip/longest", roundTrip, longestTextedRow())
+    benchmark::RegisterBenchmark("RoundTrip/longest", roundTrip, longestFactoryText())
         ->Repetitions(5)
         ->ReportAggregatesOnly(true);
     return 0;

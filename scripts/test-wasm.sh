@@ -22,7 +22,7 @@ default_cache=$(em-config CACHE 2>/dev/null || true)
 if [[ -z "$default_cache" || ! -f "$default_cache/sysroot_install.stamp" ||
       ! -f "$default_cache/sysroot/lib/wasm32-emscripten/libembind-rtti.a" ]]; then
     export EM_CACHE=$PWD/$out/cache
-    export EM_FROZEN_CACHE=0
+    export EM_FROZEN_CACHE= # empty is false; any other text counts as true
     mkdir -p "$EM_CACHE"
     echo "test-wasm: using a private emscripten cache in $EM_CACHE (the first build takes a while)"
 fi
@@ -35,7 +35,7 @@ sources=(src/ui/model/*.cpp src/ui/model/wasm/*.cpp)
 newer=$(find src/ui/model scripts/test-wasm.sh -newer "$js" -print -quit 2>/dev/null || echo rebuild)
 if [[ ! -f "$js" || -n "$newer" ]]; then
     echo "test-wasm: building $js"
-    em++ -std=c++20 -O2 -Wall -Wextra -Werror -Isrc -I"$out/include" \
+    em++ -std=c++20 -O2 -Wall -Wextra -Wpedantic -Wshadow -Werror -Isrc -I"$out/include" \
         "${sources[@]}" --bind \
         -s SINGLE_FILE=1 -s MODULARIZE=1 -s EXPORT_NAME=DezozedOzore -s ALLOW_MEMORY_GROWTH=1 \
         -o "$js.tmp.js"

@@ -1,8 +1,20 @@
 // Renders one layer of the playing slot onto its input. Four run in series; each
 // adds exactly 8 samples of latency, so the processor reports 4 x 8 = 32.
+//
+// Per sample: the band split picks what the effect works on, the capture records it,
+// the clock finds the pattern's tick, the time lane plays its block from the capture
+// (with dips and crossfades that hide every jump), the volume and filter lanes shape
+// the result, and the mix blends it with the dry input.
 #pragma once
 
+#include "engine/BandSplit.h"
+#include "engine/CaptureBuffer.h"
+#include "engine/EngineClock.h"
+#include "engine/FilterLane.h"
+#include "engine/LaneMaps.h"
 #include "engine/PublishedValues.h"
+#include "engine/TimeVoice.h"
+#include "engine/VolumeLane.h"
 #include "ui/model/Pattern.h"
 
 #include <array>
@@ -28,7 +40,7 @@ public:
     /** Sizes every buffer; the only place that allocates. [audio thread, from prepareToPlay] */
     void prepare(double sampleRate, int maximumBlock, int channels);
 
-    /** Clears delay lines, voices and clock memory. [audio thread] */
+    /** Clears capture, voices, lanes and clock memory. [audio thread] */
     void reset() noexcept;
 
     /** Settings read from the host parameters once per block. [audio thread] */
@@ -49,17 +61,86 @@ public:
     /** Values the editors poll. [any thread] */
     const EnginePublished& published() const noexcept { return display; }
 
+    /** The derived lengths in samples, for tests and the editors' display. [audio thread] */
+    int dipLength() const noexcept { return dipLen; }
+    int fadeInLength() const noexcept { return fadeIn; }
+    int jumpDipLength() const noexcept { return jumpDip; }
+    int grainHopLength() const noexcept { return context.grains.hop; }
+    std::int64_t captureCapacity() const noexcept { return capture.capacity(); }
+
 private:
-    void publish(const Pattern& layer, int slot, const EnginePosition& position, int numSamples) noexcept;
+    /** The time lane's next change, as far as the pattern shows it. */
+    struct Lookahead
+    {
+        bool valid = false;
+        std::int64_t changeSong = 0; // song sample of the change (INT64_MAX: none in sight)
+        BlockInstance next;          // what plays from there
+        bool probed = false;         // the dip decision for this change is taken
+    };
+
+    void updateLengths() noexcept;
+    int effectiveRefresh(const Block& block, const Pattern& layer) const noexcept;
+    int refreshTicksOf(const Block& block, const Pattern& layer) const noexcept;
+    BlockInstance instanceAt(int lane, const SongPoint& point, const Pattern& layer, int slot) noexcept;
+    VoiceStart voiceStartFor(const BlockInstance& instance, const SongPoint& point, const Pattern& layer,
+                             std::int64_t start) const noexcept;
+    std::int64_t preRollFor(const BlockInstance& instance, const SongPoint& point, const Pattern& layer,
+                            std::int64_t song, std::int64_t live) noexcept;
+    void updateLookahead(const SongPoint& point, std::int64_t song, const Pattern& layer, int slot) noexcept;
+    bool startTimeVoice(const BlockInstance& instance, const SongPoint& point, std::int64_t song,
+                        std::int64_t live, const Pattern& layer) noexcept;
+    float nextDipGain(std::int64_t song, std::int64_t live, const Pattern& layer) noexcept;
+    void followVolumeLane(const BlockInstance& instance, const SongPoint& point, const Pattern& layer,
+                          bool timeRestartedWithoutCrossfade) noexcept;
+    void trackPeak(const SongPoint& point, float level) noexcept;
+    void publish(const Pattern& layer, int slot, int numSamples) noexcept;
+
+    TimeVoice& current() noexcept { return voices[static_cast<std::size_t>(currentVoice)]; }
+    TimeVoice& outgoing() noexcept { return voices[static_cast<std::size_t>(1 - currentVoice)]; }
 
     double sampleRate = 44100.0;
     int channelCount = 1;
+    int maxBlock = 512;
     float mixTarget = 1.0f;
+    float mixNow = 1.0f;
+    float mixStep = 1.0f;
     float smoothMs = 4.0f;
+    int refreshOverride = -1;
 
-    // The 8-sample delay of each channel: a ring of exactly kLatency samples.
-    std::array<std::array<float, kLatency>, kMaxChannels> delayLine{};
-    int delayPos = 0;
+    int dipLen = 176;
+    int fadeIn = 44;
+    int jumpDip = 88;
+
+    CaptureBuffer capture;
+    std::vector<float> hann;
+    VoiceContext context;
+    EngineClock clock;
+    LaneMaps maps;
+
+    std::array<TimeVoice, 2> voices{};
+    int currentVoice = 0;
+    TimeVoice probe;
+
+    // Dips and crossfades of the time lane.
+    int restarts = 1 << 30;     // samples since the last restart
+    float dipGain = 1.0f;       // last sample's dip gain
+    bool dipPending = false;    // a dip ends at dipTarget
+    std::int64_t dipTarget = 0; // song sample of the dipped change
+    int dipSpan = 1;            // its length
+    int crossfadeLeft = 0;      // samples left of the time crossfade
+    bool volumeCarried = false; // the volume lane changed with the time lane: the crossfade carries it
+    Lookahead lookahead;
+
+    BlockInstance volumeInstance;
+    VolumeLane volume;
+    FilterLane filter;
+    BandSplit split;
+
+    // Peaks of the input, per tick of the pattern.
+    std::int64_t peakTick = -1;
+    float peakLevel = 0.0f;
+    SongPoint lastPoint;
+    bool lastPlaying = false;
 
     EnginePublished display;
 };

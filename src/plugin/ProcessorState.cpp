@@ -80,8 +80,9 @@ void ZavidezEdereveva::setStateInformation(const void* data, int size)
     }
     if (!state.hasProperty(kChain))
         state.setProperty(kChain, kDefaultChain, nullptr);
-    chainText = state[kChain].toString();
+    const juce::String chain = state[kChain].toString();
     parameters.replaceState(state);
+    storeChain(chain);
 
     auditionSlot = -1;
     publishPatterns();

@@ -23,7 +23,7 @@ ZavidezEdereveva::ZavidezEdereveva()
             if (auto parsed = parsePattern(bank[slot]))
                 slots[slot] = std::move(*parsed);
     }
-    parameters.state.setProperty("chain", chainText, nullptr);
+    storeChain(chainText);
     publishPatterns();
     setLatencySamples(kLatencySamples);
     startTimer(500);
@@ -64,7 +64,13 @@ void ZavidezEdereveva::prepareToPlay(double rate, int maximumBlock)
         engine.reset();
     }
 
+    hitDetector.prepare(sampleRate);
+    transport.reset();
     paramSlot = -1;
+    pendingSlot = -1;
+    heldCount = 0;
+    haveBar = false;
+    previousBlockPlaying = false;
     bypassRing.clear();
 
     const int scratchChannels = std::max(2, getTotalNumOutputChannels());
@@ -81,6 +87,10 @@ void ZavidezEdereveva::reset()
     const juce::ScopedLock lock(getCallbackLock());
     for (auto& engine : engines)
         engine.reset();
+    hitDetector.clear();
+    transport.reset();
+    previousBlockPlaying = false;
+    haveBar = false;
     bypassRing.clear();
 }
 
@@ -128,92 +138,6 @@ void ZavidezEdereveva::processBlockBypassed(juce::AudioBuffer<float>& buffer, ju
     bypassRing.exchange(buffer.getArrayOfWritePointers(), std::min(channels, 2), n);
     for (int ch = 2; ch < channels; ++ch)
         buffer.clear(ch, 0, n);
-}
-
-void ZavidezEdereveva::renderBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& /*midi*/) noexcept
-{
-    juce::ScopedNoDenormals noDenormals;
-
-    const int n = buffer.getNumSamples();
-    const int totalIn = getTotalNumInputChannels();
-    const int totalOut = getTotalNumOutputChannels();
-    const int c = std::min({buffer.getNumChannels(), totalIn, 2});
-    for (int ch = totalIn; ch < std::min(totalOut, buffer.getNumChannels()); ++ch)
-        buffer.clear(ch, 0, n);
-
-    const PatternSnapshot* snapshot = snapshots.acquire();
-    if (snapshot == nullptr || c < 1 || n < 1)
-        return;
-
-    // Transport: the host's tempo and song position, or a stopped clock at 120 BPM.
-    bool playing = false;
-    double tempo = 120.0;
-    double position = 0.0;
-    if (auto* head = getPlayHead())
-    {
-        if (auto info = head->getPosition())
-        {
-            playing = info->getIsPlaying();
-            if (auto bpm = info->getBpm())
-                tempo = *bpm;
-            if (auto ppq = info->getPpqPosition())
-                position = *ppq;
-            else
-                playing = false;
-        }
-    }
-    if (!(tempo > 0.0))
-        tempo = 120.0;
-    tempo = std::clamp(tempo, 1.0, 999.0);
-    const double beatsPerSample = tempo / 60.0 / sampleRate;
-
-    const auto values = params.read();
-    for (auto& engine : engines)
-    {
-        engine.setSmooth(values.smoothMs);
-        engine.setMix(values.mix);
-        engine.setBand(values.band);
-        engine.setBandSplit(values.bandSplitHz);
-        engine.setResample(values.resample);
-        engine.setRepeatRefresh(values.refreshOverride);
-    }
-
-    // The slot named by the "pattern" parameter, or the one an editor picked.
-    if (slotRequest.exchange(false) || paramSlot < 0 || values.slot != paramSlot)
-        playingSlot = values.slot;
-    paramSlot = values.slot;
-
-    float* channels[2] = {buffer.getWritePointer(0), c > 1 ? buffer.getWritePointer(1) : nullptr};
-    renderSegment(channels, c, 0, n, *snapshot, position, beatsPerSample, tempo, playing);
-
-    shownSlot.store(playingSlot, std::memory_order_relaxed);
-}
-
-void ZavidezEdereveva::renderSegment(float* const* channels, int numChannels, int start, int end,
-                                     const PatternSnapshot& snapshot, double blockBeats,
-                                     double beatsPerSample, double tempo, bool playing) noexcept
-{
-    if (end <= start)
-        return;
-    const Pattern& first = snapshot.slots[static_cast<size_t>(playingSlot)];
-    float* segment[2] = {channels[0] + start, numChannels > 1 ? channels[1] + start : nullptr};
-    const double segmentBeats = blockBeats + start * beatsPerSample - restartOffset;
-
-    for (int k = 0; k < kLayers; ++k)
-    {
-        const Pattern* layer = &dryPattern;
-        if (k == 0)
-            layer = &first;
-        else if (static_cast<size_t>(k - 1) < first.layers.size())
-            layer = &first.layers[static_cast<size_t>(k - 1)];
-
-        // Layer k's input has passed k engines of 8 samples each.
-        EnginePosition pos;
-        pos.playing = playing;
-        pos.tempo = tempo;
-        pos.beats = segmentBeats - LayerEngine::kLatency * k * beatsPerSample;
-        engines[static_cast<size_t>(k)].process(segment, numChannels, end - start, *layer, playingSlot, pos);
-    }
 }
 
 // Editing --------------------------------------------------------------------
@@ -301,6 +225,23 @@ juce::String ZavidezEdereveva::getChain() const
     return chainText;
 }
 
+void ZavidezEdereveva::setChain(const juce::String& text)
+{
+    {
+        const juce::ScopedLock lock(slotsLock);
+        storeChain(text);
+    }
+    sendChangeMessage();
+}
+
+void ZavidezEdereveva::storeChain(const juce::String& text)
+{
+    auto parsed = parseChain(text.toStdString());
+    chainText = juce::String(parsed.text);
+    parameters.state.setProperty("chain", chainText, nullptr);
+    chainSteps.publish(std::make_unique<ChainSteps>(parsed.steps));
+}
+
 // Snapshots ------------------------------------------------------------------
 
 void ZavidezEdereveva::publishPatterns()
@@ -325,6 +266,7 @@ void ZavidezEdereveva::timerCallback()
 {
     const juce::ScopedLock lock(slotsLock);
     snapshots.collect();
+    chainSteps.collect();
 }
 
 size_t ZavidezEdereveva::ownedSnapshots() const

@@ -3,9 +3,12 @@
 // in series, and hands patterns to the audio thread as immutable snapshots.
 #pragma once
 
+#include "engine/HostTransport.h"
 #include "engine/LayerEngine.h"
 #include "engine/SnapshotExchange.h"
 #include "plugin/BypassRing.h"
+#include "plugin/Chain.h"
+#include "plugin/HitDetector.h"
 #include "plugin/PatternSnapshot.h"
 #include "plugin/ZovuvozParams.h"
 
@@ -76,6 +79,8 @@ public:
     void setPreview(bool on);
     /** The chain text. [message thread] */
     juce::String getChain() const;
+    /** Reads, normalises and publishes a chain text; stored in the saved state. [message thread] */
+    void setChain(const juce::String& text);
 
     juce::UndoManager& getUndoManager() noexcept { return undoManager; }
     juce::AudioProcessorValueTreeState& getParameterState() noexcept { return parameters; }
@@ -101,10 +106,20 @@ private:
     bool storeSlot(int slot, const Pattern& pattern);
     void endAuditionLocked();
 
+    struct Block; // the state of one block being rendered (SlotSwitching.cpp)
+
     void renderBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept;
-    void renderSegment(float* const* channels, int numChannels, int start, int end,
-                       const PatternSnapshot& snapshot, double blockBeats, double beatsPerSample,
-                       double tempo, bool playing) noexcept;
+    void renderUpTo(Block& block, int sample) noexcept;
+    void select(Block& block, int slot, int sample, bool retrigger) noexcept;
+    void applyPendingBefore(Block& block, int limit) noexcept;
+    void handleHitsBefore(Block& block, int limit) noexcept;
+    void handleMidiEvent(Block& block, const juce::uint8* data, int size, int sample) noexcept;
+    void runChain(Block& block, const ChainSteps& chain) noexcept;
+    void playChainStep(Block& block, const ChainSteps& chain, std::int64_t bar) noexcept;
+    void releaseNote(Block& block, int note, bool all, int sample) noexcept;
+    /** Stores a normalised chain and publishes its steps. [message thread, or a host state call; slotsLock
+     * held] */
+    void storeChain(const juce::String& text);
 
     juce::AudioProcessorValueTreeState parameters;
     ZovuvozParams::Reader params;
@@ -123,15 +138,34 @@ private:
     std::array<LayerEngine, kLayers> engines;
     double sampleRate = 44100.0;
 
-    // Slot switching state.
+    SnapshotExchange<ChainSteps> chainSteps;
+
+    // Transport, hits and slot switching: audio thread only.
+    HostTransport transport;
+    HitDetector hitDetector;
+    bool previousBlockPlaying = false;
     int paramSlot = -1;
     int playingSlot = 0;
+    int pendingSlot = -1;
+    double pendingDue = 0.0;
+    bool pendingRetrigger = false;
     double restartOffset = 0.0;
+    bool dryStep = false;
+    std::array<int, 16> heldNotes{};
+    int heldCount = 0;
+    bool haveBar = false;
+    double lastBarStart = 0.0;
+    double barLength = 4.0;
+    std::int64_t barIndex = 0;
+
     std::atomic<bool> slotRequest{false};
     std::atomic<int> shownSlot{0};
     std::atomic<int> chainStepShown{-1};
 
+    // The preview loop plays in place of the input while the host is stopped.
     std::atomic<bool> previewOn{false};
+    juce::AudioBuffer<float> previewAudio;
+    PreviewLoop previewLoop;
 
     BypassRing bypassRing;
     juce::AudioBuffer<float> bypassScratch;

@@ -44,7 +44,10 @@ TEST(SnapshotExchange, ReaderNeverSeesAFreedSnapshotWhileWriterPublishes)
             }
         });
 
-    for (std::uint64_t i = 1; i <= 20000; ++i)
+    // Publish until the reader has taken many snapshots while publications went on.
+    while (reads.load() == 0)
+        std::this_thread::yield();
+    for (std::uint64_t i = 1; i <= 20000 || (reads.load() < 2000 && i <= 2000000); ++i)
     {
         exchange.publish(std::make_unique<Probe>(i));
         if (i % 7 == 0)
@@ -54,7 +57,7 @@ TEST(SnapshotExchange, ReaderNeverSeesAFreedSnapshotWhileWriterPublishes)
     reader.join();
 
     EXPECT_EQ(bad.load(), 0);
-    EXPECT_GT(reads.load(), 0);
+    EXPECT_GE(reads.load(), 2000);
 }
 
 TEST(SnapshotExchange, HeldSnapshotSurvivesPublicationsUntilTheNextTake)

@@ -94,12 +94,9 @@ TEST(CatalogJson, LibraryListsMatchTheTables)
     EXPECT_EQ(doc["bank"][0], "1bar|0+16:half:tape");
     EXPECT_EQ(doc["bank"][11], "1bar|");
 
-    // Only rows with a text are listed, in table order, the bank first.
-    std::size_t texted = 0;
-    for (const auto& row : vantrel::factoryRows())
-        texted += row.text.empty() ? 0 : 1;
+    // Every row is listed, in table order, the bank first.
     const Json& patterns = doc["patterns"];
-    ASSERT_EQ(patterns.size(), texted);
+    ASSERT_EQ(patterns.size(), 193u);
     EXPECT_EQ(patterns[0],
               (Json{{"name", "Half time"}, {"text", "1bar|0+16:half:tape"}, {"category", "Half time"}}));
     EXPECT_EQ(patterns[11]["category"], "");

@@ -24,10 +24,8 @@ TEST(FactoryPatterns, RowsCategoriesAndBank)
     for (const auto& row : rows)
     {
         EXPECT_TRUE(names.insert(row.name).second) << "duplicate name " << row.name;
-        if (!row.text.empty())
-        {
-            EXPECT_TRUE(texts.insert(row.text).second) << "duplicate text " << row.text;
-        }
+        EXPECT_FALSE(row.text.empty()) << row.name << " has no text";
+        EXPECT_TRUE(texts.insert(row.text).second) << "duplicate text " << row.text;
     }
 
     // Rows past the bank come grouped, in category order.
@@ -53,6 +51,16 @@ TEST(FactoryPatterns, RowsCategoriesAndBank)
     EXPECT_EQ(rows[11].name, "Empty");
     EXPECT_EQ(rows[11].category, "");
 
+    // Each category's list: its bank rows, then its own run of rows.
+    const std::size_t counts[18] = {10, 8, 11, 20, 8, 7, 6, 12, 7, 14, 13, 11, 12, 11, 12, 11, 8, 11};
+    for (std::size_t c = 0; c < categories.size(); ++c)
+    {
+        std::size_t listed = 0;
+        for (const auto& row : rows)
+            listed += row.category == categories[c] ? 1 : 0;
+        EXPECT_EQ(listed, counts[c]) << categories[c];
+    }
+
     const auto bank = defaultBankTexts();
     ASSERT_EQ(bank.size(), 12u);
     for (std::size_t i = 0; i < bank.size(); ++i)
@@ -60,12 +68,12 @@ TEST(FactoryPatterns, RowsCategoriesAndBank)
     EXPECT_EQ(bank[11], "1bar|");
 }
 
+// An unknown variant id would read as its mode's default and serialise differently, so
+// a text that comes back unchanged also uses only known modes and variants.
 TEST(FactoryPatterns, EveryTextIsCanonical)
 {
     for (const auto& row : factoryRows())
     {
-        if (row.text.empty())
-            continue;
         const auto pattern = parsePattern(row.text);
         ASSERT_TRUE(pattern.has_value()) << row.name << ": " << row.text;
         EXPECT_EQ(serialisePattern(*pattern), row.text) << row.name;

@@ -86,11 +86,7 @@ std::string buildCatalogJson()
 
     Json patterns = Json::array();
     for (const auto& row : factoryRows())
-    {
-        if (row.text.empty())
-            continue;
         patterns.push_back({{"name", row.name}, {"text", canonical(row.text)}, {"category", row.category}});
-    }
     doc["patterns"] = std::move(patterns);
 
     doc["curves"] = namedTexts(presetCurves(), false);

@@ -13,7 +13,7 @@ namespace vantrel
 struct FactoryRow
 {
     std::string_view name;
-    std::string_view text;     // canonical pattern text; "" for a row not written yet
+    std::string_view text;     // canonical pattern text
     std::string_view category; // "" puts the row in no category
 };
 

@@ -1,0 +1,72 @@
+#include "engine/EngineClock.h"
+
+#include "engine/LayerEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vantrel
+{
+
+void EngineClock::reset() noexcept
+{
+    wasPlaying = false;
+    isPlaying = false;
+    expected = 0.0;
+    continuousStart = 0;
+    ++jumps;
+}
+
+void EngineClock::begin(const EnginePosition& position, int n, double sampleRate, double beats,
+                        std::int64_t captureCount) noexcept
+{
+    tempo = position.tempo > 0.0 ? std::clamp(position.tempo, 1.0, 999.0) : 120.0;
+    samplesPerBeat = sampleRate * 60.0 / tempo;
+    beatsPerSample = 1.0 / samplesPerBeat;
+    patternBeats = beats;
+    ticksPerBeat = kTicks / beats;
+
+    bool playingNow = position.playing;
+    double pos = position.beats;
+    if (!std::isfinite(pos) || std::abs(pos) * samplesPerBeat >= 1e12)
+    {
+        playingNow = false;
+        pos = 0.0;
+    }
+    if (playingNow && wasPlaying && std::abs(pos - expected) > 2.0 * beatsPerSample)
+    {
+        ++jumps;
+        continuousStart = captureCount;
+    }
+    else if (playingNow && !wasPlaying)
+        continuousStart = captureCount;
+    expected = pos + n * beatsPerSample;
+    wasPlaying = playingNow;
+    isPlaying = playingNow;
+    startSample = std::llround(samplesPerBeat * pos);
+}
+
+SongPoint EngineClock::at(std::int64_t song) const noexcept
+{
+    const double x = static_cast<double>(song) * beatsPerSample;
+    const double pass = std::floor(x / patternBeats);
+    SongPoint point;
+    point.pass = static_cast<std::int64_t>(pass);
+    point.inPattern = x - pass * patternBeats;
+    const double scaled = point.inPattern * ticksPerBeat;
+    point.tick = scaled <= 0.0 ? 0 : scaled >= kTicks - 1 ? kTicks - 1 : static_cast<int>(scaled);
+    return point;
+}
+
+std::int64_t EngineClock::sampleOfTick(std::int64_t absTick) const noexcept
+{
+    auto z =
+        static_cast<std::int64_t>(std::ceil(static_cast<double>(absTick) / ticksPerBeat * samplesPerBeat));
+    while (at(z - 1).absTick() >= absTick)
+        --z;
+    while (at(z).absTick() < absTick)
+        ++z;
+    return z;
+}
+
+} // namespace vantrel

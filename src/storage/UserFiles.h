@@ -1,0 +1,37 @@
+// The per-user folder and the safe way every per-user file is written.
+//
+// Each file lives in the folder "Vantrel" inside the user's application data
+// folder and is shared by every instance of the plug-in on the machine, so a
+// reader must never see a half-written file: writes go to a temporary file beside
+// the target, which then replaces the target in one rename.
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace vantrel::UserFiles
+{
+
+/** The name of the per-user folder. */
+inline constexpr const char* kFolderName = "Vantrel";
+
+/**
+ * The per-user folder: `folderName` inside the application data folder (on Linux
+ * that follows $HOME). Not created here. [any thread]
+ */
+juce::File folder(const juce::String& folderName = kFolderName);
+
+/**
+ * Replaces `target` with `text` (UTF-8, no byte-order mark): creates the folder
+ * when missing, writes a temporary file beside the target, flushes it to disk and
+ * renames it over the target. Returns false, leaving the target as it was, when any
+ * step fails. [any thread; callers serialise writes of one file]
+ */
+bool replaceWithText(const juce::File& target, const juce::String& text);
+
+/**
+ * Reads `file` as JSON. A missing, unreadable or malformed file gives a void var.
+ * [any thread]
+ */
+juce::var readJson(const juce::File& file);
+
+} // namespace vantrel::UserFiles

@@ -1,0 +1,301 @@
+#include "storage/UserLibrary.h"
+
+#include "storage/LibraryValues.h"
+#include "storage/UserFiles.h"
+
+#include <algorithm>
+
+namespace vantrel
+{
+
+namespace
+{
+
+constexpr std::array<UserLibrary::ListInfo, UserLibrary::kListCount> kInfo{{
+    {"patterns", "patterns", "pattern", true},
+    {"blocks", "blocks", "blocks", true},
+    {"blockCategories", "blockcats", "colour", false},
+    {"gates", "gates", "gate", false},
+    {"curves", "curves", "curve", false},
+    {"rhythms", "rhythms", "rhythm", false},
+}};
+
+std::size_t indexOf(UserLibrary::List list)
+{
+    return static_cast<std::size_t>(list);
+}
+
+// The form a value is stored in, or empty when the list does not accept it.
+// Curves are kept as written: their tags mean different things on different
+// kinds of block, which only the block they are applied to decides.
+std::optional<juce::String> storedValue(UserLibrary::List list, const juce::String& value)
+{
+    using L = UserLibrary::List;
+    switch (list)
+    {
+    case L::patterns:
+    case L::gates:
+        return LibraryValues::canonicalPattern(value);
+    case L::blocks:
+        return LibraryValues::canonicalSnippet(value);
+    case L::blockCategories:
+        return LibraryValues::isColour(value) ? std::optional(value) : std::nullopt;
+    case L::curves:
+        return LibraryValues::isCurve(value) ? std::optional(value) : std::nullopt;
+    case L::rhythms:
+        return LibraryValues::isRhythm(value) ? std::optional(value.trim()) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// Entries read from the file keep their text as written, so that a text written by
+// a later version keeps whatever this version reads as a default.
+bool acceptedOnLoad(UserLibrary::List list, const juce::String& value)
+{
+    return storedValue(list, value).has_value();
+}
+
+juce::String cleanCategory(UserLibrary::List list, const juce::String& category)
+{
+    if (!UserLibrary::info(list).hasCategory)
+        return {};
+    auto c = UserLibrary::cleanName(category);
+    // "My patterns" is where a pattern without a category shows; the file leaves it out.
+    if (list == UserLibrary::List::patterns && c.equalsIgnoreCase(UserLibrary::kMyPatterns))
+        c = {};
+    return c;
+}
+
+void sortByName(std::vector<UserLibrary::Entry>& entries)
+{
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const auto& a, const auto& b) { return a.name.compareNatural(b.name) < 0; });
+}
+
+auto findByName(std::vector<UserLibrary::Entry>& entries, const juce::String& name)
+{
+    return std::find_if(entries.begin(), entries.end(),
+                        [&](const auto& e) { return e.name.equalsIgnoreCase(name); });
+}
+
+} // namespace
+
+const UserLibrary::ListInfo& UserLibrary::info(List list) noexcept
+{
+    return kInfo[indexOf(list)];
+}
+
+std::optional<UserLibrary::List> UserLibrary::listForBridgeKey(const juce::String& kind)
+{
+    for (auto list : kLists)
+        if (kind == info(list).bridgeKey)
+            return list;
+    return std::nullopt;
+}
+
+UserLibrary::UserLibrary(juce::File libraryFile) : file(std::move(libraryFile))
+{
+    load();
+}
+
+juce::File UserLibrary::defaultFile()
+{
+    return UserFiles::folder().getChildFile(kFileName);
+}
+
+juce::String UserLibrary::cleanName(const juce::String& text)
+{
+    return text.trim().substring(0, kMaxNameLength).trimEnd();
+}
+
+void UserLibrary::load()
+{
+    for (auto& l : lists)
+        l.clear();
+    otherKeys = juce::var(new juce::DynamicObject());
+
+    auto root = UserFiles::readJson(file);
+    auto* object = root.getDynamicObject();
+    fileDamaged = object == nullptr && file.existsAsFile() && file.getSize() > 0;
+    if (object == nullptr)
+        return;
+
+    for (auto list : kLists)
+    {
+        const auto& i = info(list);
+        auto& entries = lists[indexOf(list)];
+        const auto* array = object->getProperty(i.fileKey).getArray();
+        if (array == nullptr)
+            continue;
+        for (const auto& item : *array)
+        {
+            const auto& name = item["name"];
+            const auto& value = item[i.valueKey];
+            if (item.getDynamicObject() == nullptr || !name.isString() || !value.isString())
+                continue;
+            const auto cleaned = cleanName(name.toString());
+            if (cleaned.isEmpty() || !acceptedOnLoad(list, value.toString()) ||
+                findByName(entries, cleaned) != entries.end())
+                continue;
+            const auto& category = item["category"];
+            entries.push_back(
+                {cleaned, value.toString(),
+                 category.isString() ? cleanCategory(list, category.toString()) : juce::String()});
+        }
+        sortByName(entries);
+    }
+
+    for (const auto& property : object->getProperties())
+    {
+        const auto key = property.name.toString();
+        const bool ours = key == "version" || std::any_of(kInfo.begin(), kInfo.end(),
+                                                          [&](const auto& i) { return key == i.fileKey; });
+        if (!ours)
+            otherKeys.getDynamicObject()->setProperty(property.name, property.value);
+    }
+}
+
+bool UserLibrary::save(List list, const juce::String& name, const juce::String& value,
+                       const juce::String& category)
+{
+    load();
+
+    const auto cleaned = cleanName(name);
+    const auto stored = storedValue(list, value);
+    if (cleaned.isEmpty() || !stored)
+        return false;
+
+    Lists next = lists;
+    auto& entries = next[indexOf(list)];
+    const Entry entry{cleaned, *stored, cleanCategory(list, category)};
+    if (auto it = findByName(entries, cleaned); it != entries.end())
+        *it = entry;
+    else
+        entries.push_back(entry);
+    sortByName(entries);
+
+    return write(next);
+}
+
+bool UserLibrary::remove(List list, const juce::String& name)
+{
+    load();
+
+    Lists next = lists;
+    auto& entries = next[indexOf(list)];
+    const auto it = findByName(entries, cleanName(name));
+    if (it == entries.end())
+        return false;
+    entries.erase(it);
+    return write(next);
+}
+
+bool UserLibrary::write(const Lists& next)
+{
+    // A file that is not JSON may still hold the user's work by hand: it is kept
+    // beside the library before the first rewrite replaces it.
+    if (fileDamaged)
+    {
+        const auto backup = file.getSiblingFile("user_presets.damaged.json").getNonexistentSibling(false);
+        if (!file.copyFileTo(backup))
+            return false;
+        fileDamaged = false;
+    }
+
+    auto* root = new juce::DynamicObject();
+    root->setProperty("version", 1);
+    for (auto list : kLists)
+    {
+        const auto& i = info(list);
+        juce::Array<juce::var> array;
+        for (const auto& e : next[indexOf(list)])
+        {
+            auto* o = new juce::DynamicObject();
+            o->setProperty("name", e.name);
+            o->setProperty(i.valueKey, e.value);
+            if (e.category.isNotEmpty())
+                o->setProperty("category", e.category);
+            array.add(juce::var(o));
+        }
+        root->setProperty(i.fileKey, array);
+    }
+    for (const auto& property : otherKeys.getDynamicObject()->getProperties())
+        root->setProperty(property.name, property.value);
+
+    if (!UserFiles::replaceWithText(file, juce::JSON::toString(juce::var(root), false, 15)))
+        return false;
+    lists = next;
+    return true;
+}
+
+const std::vector<UserLibrary::Entry>& UserLibrary::entries(List list) const noexcept
+{
+    return lists[indexOf(list)];
+}
+
+std::optional<juce::String> UserLibrary::findPatternName(const juce::String& patternText) const
+{
+    if (!LibraryValues::isPattern(patternText))
+        return std::nullopt;
+    for (const auto& e : entries(List::patterns))
+        if (LibraryValues::samePattern(patternText, e.value))
+            return e.name;
+    return std::nullopt;
+}
+
+juce::String UserLibrary::offeredPatternName(const juce::String& patternText) const
+{
+    if (const auto name = findPatternName(patternText))
+        return *name;
+
+    // Offering a name that is taken would have Save silently replace that pattern.
+    auto& saved = entries(List::patterns);
+    for (auto n = saved.size() + 1;; ++n)
+    {
+        const auto candidate = "My pattern " + juce::String(static_cast<juce::int64>(n));
+        const bool taken = std::any_of(saved.begin(), saved.end(),
+                                       [&](const auto& e) { return e.name.equalsIgnoreCase(candidate); });
+        if (!taken)
+            return candidate;
+    }
+}
+
+juce::String UserLibrary::offeredPatternCategory(const juce::String& patternText,
+                                                 const juce::String& shownCategory) const
+{
+    if (const auto name = findPatternName(patternText))
+    {
+        const auto& saved = entries(List::patterns);
+        const auto it =
+            std::find_if(saved.begin(), saved.end(), [&](const auto& e) { return e.name == *name; });
+        return it->category.isNotEmpty() ? it->category : juce::String(kMyPatterns);
+    }
+    return shownCategory.isNotEmpty() ? shownCategory : juce::String(kMyPatterns);
+}
+
+juce::var UserLibrary::toBridgeObject() const
+{
+    auto* root = new juce::DynamicObject();
+    for (auto list : kLists)
+    {
+        juce::Array<juce::var> array;
+        for (const auto& e : entries(list))
+        {
+            auto* o = new juce::DynamicObject();
+            o->setProperty("name", e.name);
+            o->setProperty("text", e.value);
+            if (e.category.isNotEmpty())
+                o->setProperty("category", e.category);
+            array.add(juce::var(o));
+        }
+        root->setProperty(info(list).bridgeKey, array);
+    }
+    return juce::var(root);
+}
+
+juce::int64 UserLibrary::fileTimeMs() const
+{
+    return file.existsAsFile() ? file.getLastModificationTime().toMilliseconds() : 0;
+}
+
+} // namespace vantrel

@@ -1,0 +1,136 @@
+// The user pattern library: patterns, saved blocks, block categories, gates, curves
+// and rhythms the user keeps across projects, in "user_presets.json" in the
+// per-user folder.
+//
+// Every instance of the plug-in on the machine shares the file and nothing else:
+// each change re-reads the file, applies itself and rewrites the whole file through
+// a temporary file, so two instances saving in turn never lose each other's entries
+// and a reader never sees a half-written file.
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace vantrel
+{
+
+class UserLibrary
+{
+public:
+    enum class List
+    {
+        patterns,
+        blocks,
+        blockCategories,
+        gates,
+        curves,
+        rhythms
+    };
+    static constexpr int kListCount = 6;
+    static constexpr std::array<List, kListCount> kLists{List::patterns, List::blocks, List::blockCategories,
+                                                         List::gates,    List::curves, List::rhythms};
+
+    static constexpr int kMaxNameLength = 40;
+    static constexpr const char* kFileName = "user_presets.json";
+    static constexpr const char* kMyPatterns = "My patterns";
+
+    /** How a list appears in the file and on the web bridge. */
+    struct ListInfo
+    {
+        const char* fileKey;   // "blockCategories"
+        const char* bridgeKey; // "blockcats"
+        const char* valueKey;  // "colour"
+        bool hasCategory;      // patterns and blocks only
+    };
+    static const ListInfo& info(List list) noexcept;
+
+    /** The list a bridge kind ("patterns", "blockcats", ...) names, or empty. */
+    static std::optional<List> listForBridgeKey(const juce::String& kind);
+
+    struct Entry
+    {
+        juce::String name;
+        juce::String value;
+        juce::String category; // empty for "My patterns" and for lists without categories
+
+        bool operator==(const Entry&) const = default;
+    };
+
+    /** A library kept in `file`, loaded at once. [message thread] */
+    explicit UserLibrary(juce::File file = defaultFile());
+
+    /** "user_presets.json" in the per-user folder. [any thread] */
+    static juce::File defaultFile();
+
+    /**
+     * Rebuilds all six lists from the file. A missing, unreadable or malformed file
+     * gives empty lists; damaged entries are skipped one by one. [message thread]
+     */
+    void load();
+
+    /**
+     * Re-reads the file, then adds `value` under `name` (trimmed, cut to 40
+     * characters; an entry with the same name ignoring case is replaced in place)
+     * and rewrites the file. Patterns, gates and blocks are stored in their canonical
+     * text. False, with nothing written, for an empty name or a value the list does
+     * not accept; false when the write fails, and the lists then show what the file
+     * holds. [message thread]
+     */
+    bool save(List list, const juce::String& name, const juce::String& value,
+              const juce::String& category = {});
+
+    /**
+     * Re-reads the file, drops the entry named `name` (ignoring case) and rewrites
+     * the file. True when an entry was removed and written. [message thread]
+     */
+    bool remove(List list, const juce::String& name);
+
+    /** The list as it stands, sorted by name in natural order. [message thread] */
+    const std::vector<Entry>& entries(List list) const noexcept;
+
+    /** The name of a saved pattern equal to `patternText`, or empty. [message thread] */
+    std::optional<juce::String> findPatternName(const juce::String& patternText) const;
+
+    /**
+     * The name offered when the user saves `patternText`: the equal saved pattern's
+     * name, else "My pattern " and the number of saved patterns plus one (counting
+     * on while that name is taken). [message thread]
+     */
+    juce::String offeredPatternName(const juce::String& patternText) const;
+
+    /**
+     * The category offered: the equal saved pattern's, else `shownCategory`, else
+     * "My patterns". [message thread]
+     */
+    juce::String offeredPatternCategory(const juce::String& patternText,
+                                        const juce::String& shownCategory) const;
+
+    /**
+     * The library as the web page reads it: per bridge key an array of
+     * {"name", "text"} objects, with "category" when it is not empty. [message thread]
+     */
+    juce::var toBridgeObject() const;
+
+    const juce::File& getFile() const noexcept { return file; }
+
+    /** The file's last-write time in ms since 1970, 0 when it is missing. [message thread] */
+    juce::int64 fileTimeMs() const;
+
+    /** Trims `text`, cuts it to 40 characters and trims what is left. */
+    static juce::String cleanName(const juce::String& text);
+
+private:
+    using Lists = std::array<std::vector<Entry>, kListCount>;
+
+    bool write(const Lists& next);
+
+    juce::File file;
+    Lists lists;
+    juce::var otherKeys;      // root keys the file held beyond ours, written back unchanged
+    bool fileDamaged = false; // the file exists but is not a JSON object
+};
+
+} // namespace vantrel
