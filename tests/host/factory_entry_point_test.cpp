@@ -101,6 +101,14 @@ public:
     IPluginFactory* (*getFactory)() = nullptr;
 };
 
+// The fields every version of a class record repeats must agree with the first.
+template <typename Info> void expectSameIdentity(const Info& info, const ClassRecord& c)
+{
+    EXPECT_EQ(bytesOf(info.cid), c.cid);
+    EXPECT_EQ(info.cardinality, c.cardinality);
+    EXPECT_STREQ(info.category, c.category.c_str());
+}
+
 FactoryRecord readFactory(IPluginFactory& factory)
 {
     FactoryRecord record;
@@ -134,9 +142,7 @@ FactoryRecord readFactory(IPluginFactory& factory)
         {
             PClassInfo2 info2;
             EXPECT_EQ(factory2->getClassInfo2(i, &info2), kResultOk);
-            EXPECT_EQ(bytesOf(info2.cid), c.cid);
-            EXPECT_EQ(info2.cardinality, c.cardinality);
-            EXPECT_STREQ(info2.category, c.category.c_str());
+            expectSameIdentity(info2, c);
             EXPECT_STREQ(info2.name, c.name.c_str());
             c.classFlags = info2.classFlags;
             c.subCategories = info2.subCategories;
@@ -148,9 +154,7 @@ FactoryRecord readFactory(IPluginFactory& factory)
         {
             PClassInfoW infoW;
             EXPECT_EQ(factory3->getClassInfoUnicode(i, &infoW), kResultOk);
-            EXPECT_EQ(bytesOf(infoW.cid), c.cid);
-            EXPECT_EQ(infoW.cardinality, c.cardinality);
-            EXPECT_STREQ(infoW.category, c.category.c_str());
+            expectSameIdentity(infoW, c);
             EXPECT_STREQ(infoW.subCategories, c.subCategories.c_str());
             EXPECT_EQ(infoW.classFlags, c.classFlags);
             c.nameW = utf16(infoW.name);

@@ -135,6 +135,11 @@ struct RateAndBlock
     int block;
 };
 
+void PrintTo(const RateAndBlock& c, std::ostream* os)
+{
+    *os << c.rate << " Hz, blocks of " << c.block;
+}
+
 class HostLatency : public testing::TestWithParam<RateAndBlock>
 {
 };
