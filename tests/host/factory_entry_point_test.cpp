@@ -187,8 +187,11 @@ FactoryRecord loadAndRead()
         ADD_FAILURE() << "GetPluginFactory returned nothing";
         return {};
     }
+    // A factory fresh from the entry point is held by its caller alone.
+    EXPECT_EQ(factory->addRef(), 2u);
+    EXPECT_EQ(factory->release(), 1u);
     auto record = readFactory(*factory);
-    factory->release();
+    EXPECT_EQ(factory->release(), 0u);
     return record;
 }
 
