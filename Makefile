@@ -11,8 +11,9 @@ build: deps
 	cmake --preset release
 	cmake --build --preset release
 
-# Release build with every suite, then the JUCE-free libraries under the address,
-# undefined-behaviour and thread sanitizers, then the WebAssembly build of the model.
+# Release build with every suite (the host tests load the bundle it builds), then the
+# JUCE-free libraries under the address, undefined-behaviour and thread sanitizers, the
+# plug-in hosted under the thread sanitizer, then the WebAssembly build of the model.
 test: build
 	ctest --preset release
 	$(MAKE) --no-print-directory test-sanitizers
@@ -25,6 +26,9 @@ test-sanitizers:
 	cmake --preset tsan
 	cmake --build --preset tsan
 	ctest --preset tsan
+	cmake --preset tsan-host
+	cmake --build --preset tsan-host
+	ctest --preset tsan-host
 
 test-wasm:
 	bash scripts/test-wasm.sh

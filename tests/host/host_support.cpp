@@ -1,0 +1,110 @@
+#include "HostSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace host_support
+{
+
+namespace
+{
+// JUCE's message manager lives for the whole test program, on the main thread.
+class HostEnvironment : public testing::Environment
+{
+public:
+    void SetUp() override { juce_ = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
+    void TearDown() override { juce_.reset(); }
+
+private:
+    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juce_;
+};
+
+[[maybe_unused]] testing::Environment* const environment =
+    testing::AddGlobalTestEnvironment(new HostEnvironment);
+} // namespace
+
+juce::File bundle()
+{
+    if (const char* path = std::getenv("VANTREL_BUNDLE"); path != nullptr && *path != '\0')
+        return juce::File(path);
+    return juce::File(VANTREL_BUNDLE_PATH);
+}
+
+juce::File moduleFile()
+{
+    return bundle().getChildFile("Contents/x86_64-linux/Vantrel.so");
+}
+
+juce::OwnedArray<juce::PluginDescription> scan()
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile(found, bundle().getFullPathName());
+    return found;
+}
+
+std::unique_ptr<juce::AudioPluginInstance> instantiate(double sampleRate, int blockSize)
+{
+    auto found = scan();
+    if (found.isEmpty())
+    {
+        ADD_FAILURE() << "no plug-in found in " << bundle().getFullPathName();
+        return nullptr;
+    }
+    juce::VST3PluginFormat format;
+    juce::String error;
+    auto instance = format.createInstanceFromDescription(*found[0], sampleRate, blockSize, error);
+    if (instance == nullptr)
+        ADD_FAILURE() << "cannot instantiate: " << error;
+    return instance;
+}
+
+juce::AudioProcessorParameter* parameter(juce::AudioPluginInstance& plugin, const juce::String& name)
+{
+    for (auto* p : plugin.getParameters())
+        if (p->getName(100) == name)
+            return p;
+    ADD_FAILURE() << "no parameter named " << name;
+    return nullptr;
+}
+
+juce::Array<juce::AudioProcessorParameter*> ownParameters(juce::AudioPluginInstance& plugin)
+{
+    juce::Array<juce::AudioProcessorParameter*> own;
+    const auto& all = plugin.getParameters();
+    for (int i = 0; i < std::min(14, all.size()); ++i)
+        own.add(all[i]);
+    return own;
+}
+
+void selectEmptyPattern(juce::AudioPluginInstance& plugin)
+{
+    if (auto* p = parameter(plugin, "Pattern"))
+        p->setValueNotifyingHost(1.0f); // 12 of 1..12
+}
+
+juce::Optional<juce::AudioPlayHead::PositionInfo> PlayingTransport::getPosition() const
+{
+    constexpr double bpm = 120.0;
+    PositionInfo info;
+    info.setIsPlaying(true);
+    info.setBpm(bpm);
+    info.setTimeSignature(TimeSignature{4, 4});
+    info.setTimeInSamples(position);
+    info.setTimeInSeconds(static_cast<double>(position) / rate);
+    const double ppq = static_cast<double>(position) * bpm / 60.0 / rate;
+    info.setPpqPosition(ppq);
+    info.setPpqPositionOfLastBarStart(std::floor(ppq / 4.0) * 4.0);
+    return info;
+}
+
+void fillNoise(juce::AudioBuffer<float>& buffer, juce::Random& random)
+{
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample(ch, i, random.nextFloat() - 0.5f);
+}
+
+} // namespace host_support

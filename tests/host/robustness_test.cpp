@@ -1,0 +1,216 @@
+// What plug-in validators do to a plug-in: automate every parameter at random
+// while audio runs, change parameters from another thread during processing, and
+// restore saved states after random changes.
+#include "HostSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+using host_support::instantiate;
+
+namespace
+{
+// A sample a host can pass on: finite and not subnormal.
+bool clean(float x)
+{
+    return std::isfinite(x) && std::fpclassify(x) != FP_SUBNORMAL;
+}
+
+int countUnclean(const juce::AudioBuffer<float>& buffer)
+{
+    int bad = 0;
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            bad += clean(buffer.getSample(ch, i)) ? 0 : 1;
+    return bad;
+}
+
+// The plug-in's parameter values as the host reads them. An on/off parameter
+// counts as on or off: JUCE keeps whatever normalised value the host last sent to
+// it (0.3 reads as off) and a restore that does not change its meaning leaves
+// that value alone.
+std::vector<float> hostValues(juce::AudioPluginInstance& plugin)
+{
+    std::vector<float> values;
+    for (auto* p : host_support::ownParameters(plugin))
+    {
+        const bool onOff = p->isDiscrete() && p->getNumSteps() == 2;
+        values.push_back(onOff ? (p->getValue() >= 0.5f ? 1.0f : 0.0f) : p->getValue());
+    }
+    return values;
+}
+
+void setRandomValues(juce::AudioPluginInstance& plugin, juce::Random& random)
+{
+    for (auto* p : host_support::ownParameters(plugin))
+        p->setValueNotifyingHost(random.nextFloat());
+}
+
+void processSilence(juce::AudioPluginInstance& plugin, int samples)
+{
+    juce::AudioBuffer<float> buffer(2, samples);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    plugin.processBlock(buffer, midi);
+}
+
+juce::MemoryBlock saveState(juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock state;
+    plugin.getStateInformation(state);
+    return state;
+}
+
+void restoreState(juce::AudioPluginInstance& plugin, const juce::MemoryBlock& state)
+{
+    plugin.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+}
+} // namespace
+
+TEST(HostRobustness, RandomAutomationInSmallBlocksGivesCleanOutput)
+{
+    constexpr double rate = 48000.0;
+    constexpr int subBlock = 32;
+    auto plugin = instantiate(rate, 512);
+    ASSERT_NE(plugin, nullptr);
+    auto own = host_support::ownParameters(*plugin);
+    ASSERT_EQ(own.size(), 14);
+    auto* bypass = plugin->getBypassParameter();
+    ASSERT_NE(bypass, nullptr);
+
+    plugin->prepareToPlay(rate, 512);
+    host_support::PlayingTransport transport(rate);
+    plugin->setPlayHead(&transport);
+
+    juce::Random random(20261216);
+    juce::AudioBuffer<float> buffer(2, subBlock);
+    juce::MidiBuffer midi;
+    int unclean = 0;
+    const int blocks = static_cast<int>(4.0 * rate) / subBlock;
+    for (int b = 0; b < blocks; ++b)
+    {
+        // Every parameter moves in turn, and a few more at random, each sub-block.
+        own[b % own.size()]->setValueNotifyingHost(random.nextFloat());
+        for (int extra = random.nextInt(3); extra > 0; --extra)
+            own[random.nextInt(own.size())]->setValueNotifyingHost(random.nextFloat());
+        if (b % 500 == 499)
+            bypass->setValueNotifyingHost(bypass->getValue() < 0.5f ? 1.0f : 0.0f);
+
+        host_support::fillNoise(buffer, random);
+        plugin->processBlock(buffer, midi);
+        transport.advance(subBlock);
+        unclean += countUnclean(buffer);
+    }
+    EXPECT_EQ(unclean, 0);
+    plugin->setPlayHead(nullptr);
+    plugin->releaseResources();
+}
+
+TEST(HostRobustness, ParametersChangedFromAnotherThreadWhileProcessing)
+{
+    // The audio thread processes while a second thread automates through the host
+    // and the message thread hands the values to the plug-in's controller and
+    // saves the state now and then, as a DAW does during playback.
+    constexpr int rounds = 500;
+    auto plugin = instantiate(48000.0, 128);
+    ASSERT_NE(plugin, nullptr);
+    auto own = host_support::ownParameters(*plugin);
+    ASSERT_EQ(own.size(), 14);
+    plugin->prepareToPlay(48000.0, 128);
+    host_support::PlayingTransport transport(48000.0);
+    plugin->setPlayHead(&transport);
+
+    std::atomic<int> processed{0};
+    std::atomic<int> changed{0};
+    std::atomic<int> unclean{0};
+
+    std::thread audio(
+        [&]
+        {
+            juce::Random random(1);
+            juce::AudioBuffer<float> buffer(2, 128);
+            juce::MidiBuffer midi;
+            for (int round = 0; round < rounds; ++round)
+            {
+                host_support::fillNoise(buffer, random);
+                plugin->processBlock(buffer, midi);
+                transport.advance(128);
+                unclean += countUnclean(buffer);
+                processed.store(round + 1);
+            }
+        });
+    std::thread automation(
+        [&]
+        {
+            juce::Random random(2);
+            for (int round = 0; round < rounds; ++round)
+            {
+                own[random.nextInt(own.size())]->setValueNotifyingHost(random.nextFloat());
+                changed.store(round + 1);
+                // Keep pace with the audio thread so the two overlap throughout.
+                while (processed.load() < round / 2)
+                    std::this_thread::yield();
+            }
+        });
+
+    int saves = 0;
+    while (processed.load() < rounds || changed.load() < rounds)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+        if (saves < 20)
+        {
+            EXPECT_GT(saveState(*plugin).getSize(), 0u);
+            ++saves;
+        }
+    }
+    audio.join();
+    automation.join();
+
+    EXPECT_EQ(processed.load(), rounds);
+    EXPECT_EQ(changed.load(), rounds);
+    EXPECT_EQ(unclean.load(), 0);
+    plugin->setPlayHead(nullptr);
+    plugin->releaseResources();
+}
+
+TEST(HostRobustness, StateRestoreBringsBackEveryParameterExactly)
+{
+    auto first = instantiate();
+    auto second = instantiate();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    first->prepareToPlay(48000.0, 256);
+    juce::Random random(77);
+
+    for (int trial = 0; trial < 5; ++trial)
+    {
+        SCOPED_TRACE(trial);
+        setRandomValues(*first, random);
+        juce::StringArray textsSet;
+        for (auto* p : host_support::ownParameters(*first))
+            textsSet.add(p->getCurrentValueAsText());
+        processSilence(*first, 256);
+        const auto saved = saveState(*first);
+
+        // The values the plug-in holds, as the host reads them back after a restore.
+        restoreState(*first, saved);
+        const auto kept = hostValues(*first);
+
+        setRandomValues(*first, random);
+        processSilence(*first, 256);
+        restoreState(*first, saved);
+        EXPECT_EQ(hostValues(*first), kept);
+
+        restoreState(*second, saved);
+        EXPECT_EQ(hostValues(*second), kept);
+
+        const auto own = host_support::ownParameters(*second);
+        for (int i = 0; i < own.size(); ++i)
+            EXPECT_EQ(own[i]->getCurrentValueAsText(), textsSet[i]) << own[i]->getName(100);
+    }
+    first->releaseResources();
+}
