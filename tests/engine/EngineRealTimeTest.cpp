@@ -1,6 +1,6 @@
 // The audio path allocates nothing, and block changes stay free of clicks.
-#include "support/AllocationCounter.h"
 #include "EngineRender.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The operations an editor runs on every pointer move of a drag allocate nothing but
 // the text they return.
-#include "support/AllocationCounter.h"
 #include "EditFixtures.h"
+#include "support/AllocationCounter.h"
 
 #include "ui/model/EditOperations.h"
 #include "ui/model/PatternText.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "support/AllocationCounter.h"
 #include "ProcessorHarness.h"
+#include "support/AllocationCounter.h"
 
 using testing_support::isDelayedCopy;
 using testing_support::noise;
