@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "ProcessorHarness.h"
+#include "RealTimeHooks.h"
+
 #include "support/AllocationCounter.h"
+#include <mutex>
 
 using testing_support::isDelayedCopy;
 using testing_support::noise;
@@ -103,25 +106,68 @@ TEST(ProcessorFrame, ZeroSamplesOrChannelsChangeNothing)
     EXPECT_EQ(h.processor->enginePublished(0).updates.load(), updates);
 }
 
-TEST(ProcessorFrame, ProcessingNeverAllocates)
+TEST(ProcessorFrame, AudioThreadNeitherAllocatesNorLocksNorOpensFiles)
 {
+    // Every slot of the default bank, notes, hits, the chain, bypass and edits
+    // published between blocks: the audio thread's calls stay free of all three.
     ProcessorHarness h(48000.0, 512);
+    h.setParameter("hitRestart", 3.0f);
+    h.setParameter("triggerSync", 2.0f);
+    h.processor->setChain("1x1,0x1,5x2,9x1");
     const auto input = noise(2, 512);
     juce::AudioBuffer<float> block(2, 512);
     juce::MidiBuffer midi;
-    for (int round = 0; round < 200; ++round)
+    for (int round = 0; round < 600; ++round)
     {
         block.makeCopyOf(input, true);
         h.head.setSample(round * 512);
+        midi.clear();
+        if (round % 7 == 0)
+            midi.addEvent(juce::MidiMessage::noteOn(1, 60 + round % 12, static_cast<juce::uint8>(90)), 100);
+        if (round % 7 == 3)
+            midi.addEvent(juce::MidiMessage::noteOff(1, 60 + (round - 3) % 12), 300);
+
         testing_support::armAllocationCounter();
-        if (round % 3 == 2)
+        testing_support::armRealTimeHooks();
+        if (round % 5 == 4)
             h.processor->processBlockBypassed(block, midi);
         else
             h.processor->processBlock(block, midi);
+        const auto use = testing_support::disarmRealTimeHooks();
         EXPECT_EQ(testing_support::disarmAllocationCounter(), 0) << "round " << round;
-        if (round == 50)
-            h.processor->setSlotPattern(3, vantrel::Pattern{}); // a publish between blocks
+        EXPECT_EQ(use.locks, 0) << "round " << round;
+        EXPECT_EQ(use.files, 0) << "round " << round;
+
+        // Between blocks, as the message thread would: switch slots, edit, chain on and off.
+        if (round % 40 == 10)
+            h.processor->selectSlot((round / 40) % 12);
+        if (round % 50 == 20)
+            h.processor->setSlotPattern(3, vantrel::Pattern{});
+        if (round == 300)
+            h.setParameter("chainOn", 1.0f);
+        if (round == 450)
+            h.setParameter("chainOn", 0.0f);
     }
+}
+
+TEST(ProcessorFrame, HooksSeeLocksAndFileOpens)
+{
+    // The hooks themselves must see locks and file opens, or the test above could not fail.
+    std::mutex m;
+    juce::CriticalSection section;
+    testing_support::armRealTimeHooks();
+    {
+        const std::lock_guard<std::mutex> lock(m);
+    }
+    {
+        const juce::ScopedLock lock(section);
+    }
+    if (FILE* f = std::fopen("/dev/null", "r"))
+        std::fclose(f);
+    juce::File("/dev/null").loadFileAsString();
+    const auto use = testing_support::disarmRealTimeHooks();
+    EXPECT_EQ(use.locks, 2);
+    EXPECT_EQ(use.files, 2);
 }
 
 TEST(ProcessorFrame, RetiredSnapshotsAreFreedByTheTimer)
