@@ -1,6 +1,7 @@
 #include "engine/LayerEngine.h"
 
 #include "engine/SincTable.h"
+#include "ui/model/CurvePool.h"
 #include "ui/model/FilterShapes.h"
 
 #include <algorithm>
@@ -39,14 +40,6 @@ private:
     unsigned int saved;
 #endif
 };
-
-const Curve& curveOf(const Block& block, const Pattern& layer) noexcept
-{
-    static const Curve empty{};
-    return block.variant < layer.curveCount && block.variant < kMaxCurves
-               ? layer.curves[static_cast<std::size_t>(block.variant)]
-               : empty;
-}
 
 float raisedCosine(double x) noexcept
 {
@@ -177,7 +170,7 @@ void LayerEngine::setRepeatRefresh(int sixteenths) noexcept
 int LayerEngine::effectiveRefresh(const Block& block, const Pattern& layer) const noexcept
 {
     const bool repeats = block.mode == modeRepeat ||
-                         (block.mode == modeCustom && curveOf(block, layer).from == modeRepeat + 1);
+                         (block.mode == modeCustom && blockCurve(layer, block).from == modeRepeat + 1);
     if (!repeats)
         return 0;
     return refreshOverride != -1 ? refreshOverride : block.refresh;
@@ -219,7 +212,7 @@ VoiceStart LayerEngine::voiceStartFor(const BlockInstance& instance, const SongP
     info.samplesPerBeat = clock.samplesPerBeat;
     info.ticksPerBeat = clock.ticksPerBeat;
     if (instance.block.mode == modeCustom)
-        info.curve = &curveOf(instance.block, layer);
+        info.curve = &blockCurve(layer, instance.block);
     info.refreshTicks = refreshTicksOf(instance.block, layer);
     return info;
 }
@@ -407,7 +400,7 @@ void LayerEngine::followVolumeLane(const BlockInstance& instance, const SongPoin
     }
     const Block& block = instance.block;
     const double beats = block.length / clock.ticksPerBeat;
-    volume.start(block, curveOf(block, layer), clock.progress(point, block), beats,
+    volume.start(block, blockCurve(layer, block), clock.progress(point, block), beats,
                  std::max(1.0, beats * clock.samplesPerBeat), crossfade);
 }
 
