@@ -2,7 +2,9 @@
 //
 // Every figure is reported twice: as a real-time factor ("rtf": seconds of audio per
 // second of CPU) and as "xDelay", the time per block over that of a bare 32-sample
-// stereo delay line measured at the start of the same run.
+// stereo delay line. The machine's speed drifts from second to second (other guests of
+// the host, frequency steps), so the delay line runs in alternation with the case
+// measured, a round of each in turn, and the ratio is that of their summed times.
 #include "engine/LayerEngine.h"
 #include "ui/model/FactoryPatterns.h"
 #include "ui/model/PatternText.h"
@@ -10,40 +12,14 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
-#include <new>
 #include <string>
+#include <utility>
 #include <vector>
-
-// Live heap bytes of the program, for the memory figure.
-std::atomic<std::size_t> heapBytes{0};
-
-void* operator new(std::size_t size)
-{
-    auto* block = static_cast<std::size_t*>(std::malloc(size + 16));
-    if (block == nullptr)
-        throw std::bad_alloc();
-    *block = size;
-    heapBytes += size;
-    return reinterpret_cast<char*>(block) + 16;
-}
-void operator delete(void* p) noexcept
-{
-    if (p == nullptr)
-        return;
-    auto* block = reinterpret_cast<std::size_t*>(static_cast<char*>(p) - 16);
-    heapBytes -= *block;
-    std::free(block);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    operator delete(p);
-}
 
 namespace
 {
@@ -53,8 +29,6 @@ using namespace vantrel;
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 512;
 constexpr double kTempo = 120.0;
-
-double referenceSecondsPerBlock = 0.0;
 
 // CPU time of this thread: other work on the machine does not count.
 double cpuSeconds()
@@ -108,34 +82,39 @@ private:
     int pos = 0;
 };
 
-double measureReference()
+constexpr int kRound = 32; // blocks per round of each
+
+// Runs rounds of `play` (one block a call) in alternation with rounds of the delay line
+// and reports both figures for `play`.
+template <typename Play> void measure(benchmark::State& state, Play&& play)
 {
     DelayLine line;
-    StereoBlock block;
+    StereoBlock reference;
     std::uint32_t seed = 1;
-    block.fill(seed);
-    long blocks = 0;
-    const double start = cpuSeconds();
-    double elapsed = 0.0;
-    while (elapsed < 0.3)
+    reference.fill(seed);
+    double measured = 0.0;
+    double delay = 0.0;
+    for (auto _ : state)
     {
-        for (int k = 0; k < 1000; ++k)
+        double start = cpuSeconds();
+        for (int k = 0; k < kRound; ++k)
+            play();
+        const double round = cpuSeconds() - start;
+        measured += round;
+        state.SetIterationTime(round);
+
+        start = cpuSeconds();
+        for (int k = 0; k < kRound; ++k)
         {
-            line.process(block.channels);
-            benchmark::DoNotOptimize(block.left.data());
+            line.process(reference.channels);
+            benchmark::DoNotOptimize(reference.left.data());
             benchmark::ClobberMemory();
         }
-        blocks += 1000;
-        elapsed = cpuSeconds() - start;
+        delay += cpuSeconds() - start;
     }
-    return elapsed / static_cast<double>(blocks);
-}
-
-void report(benchmark::State& state, double seconds, long blocks)
-{
-    const double perBlock = seconds / static_cast<double>(blocks);
-    state.counters["rtf"] = (kBlock / kRate) / perBlock;
-    state.counters["xDelay"] = perBlock / referenceSecondsPerBlock;
+    const double blocks = static_cast<double>(state.iterations()) * kRound;
+    state.counters["rtf"] = (kBlock / kRate) / (measured / blocks);
+    state.counters["xDelay"] = measured / delay;
 }
 
 void delayLine(benchmark::State& state)
@@ -144,15 +123,13 @@ void delayLine(benchmark::State& state)
     StereoBlock block;
     std::uint32_t seed = 1;
     block.fill(seed);
-    long blocks = 0;
-    const double start = cpuSeconds();
-    for (auto _ : state)
-    {
-        line.process(block.channels);
-        benchmark::DoNotOptimize(block.left.data());
-        ++blocks;
-    }
-    report(state, cpuSeconds() - start, blocks);
+    measure(state,
+            [&]
+            {
+                line.process(block.channels);
+                benchmark::DoNotOptimize(block.left.data());
+                benchmark::ClobberMemory();
+            });
 }
 
 // Plays a slot (its layers through four engines in series, as the processor does).
@@ -184,26 +161,40 @@ void slot(benchmark::State& state, const std::string& text, int band, int resamp
     block.fill(seed);
     const double beatsPerSample = kTempo / 60.0 / kRate;
     long blocks = 0;
-    const double start = cpuSeconds();
-    for (auto _ : state)
-    {
-        const double beats = static_cast<double>(blocks) * kBlock * beatsPerSample;
-        for (std::size_t k = 0; k < engineCount; ++k)
-            engines[k].process(block.channels, 2, kBlock, layers[k], 0,
-                               {true, beats - 8.0 * static_cast<double>(k) * beatsPerSample, kTempo});
-        benchmark::DoNotOptimize(block.left.data());
-        ++blocks;
-    }
-    report(state, cpuSeconds() - start, blocks);
+    measure(state,
+            [&]
+            {
+                const double beats = static_cast<double>(blocks) * kBlock * beatsPerSample;
+                for (std::size_t k = 0; k < engineCount; ++k)
+                    engines[k].process(block.channels, 2, kBlock, layers[k], 0,
+                                       {true, beats - 8.0 * static_cast<double>(k) * beatsPerSample, kTempo});
+                benchmark::DoNotOptimize(block.left.data());
+                ++blocks;
+            });
 }
 
 } // namespace
 
-// Heap bytes a prepared processor's four engines hold at 48 kHz (the engines' own
-// storage included), printed before the benchmarks run.
+// Resident bytes of this process (Linux), for the memory figure.
+std::size_t residentBytes()
+{
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr)
+        return 0;
+    char line[256];
+    std::size_t kib = 0;
+    while (std::fgets(line, sizeof line, status) != nullptr)
+        if (std::sscanf(line, "VmRSS: %zu kB", &kib) == 1)
+            break;
+    std::fclose(status);
+    return kib * 1024;
+}
+
+// What a prepared processor's four engines hold at 48 kHz (their own storage included):
+// the growth of the resident size, printed before the benchmarks run.
 void reportMemory()
 {
-    const std::size_t before = heapBytes.load();
+    const std::size_t before = residentBytes();
     const auto engines = std::make_unique<std::array<LayerEngine, kMaxLayers>>();
     std::size_t capture = 0;
     for (auto& engine : *engines)
@@ -211,28 +202,30 @@ void reportMemory()
         engine.prepare(kRate, kBlock, 2);
         capture += static_cast<std::size_t>(engine.captureCapacity()) * 2 * sizeof(float);
     }
-    const std::size_t total = heapBytes.load() - before;
-    const std::size_t other = total - capture;
-    std::printf("memory: four engines hold %.2f MiB of capture and %.3f MiB of everything else\n",
-                capture / 1048576.0, other / 1048576.0);
+    const std::size_t total = residentBytes() - before;
+    std::printf("memory: four prepared engines add %.2f MiB resident: %.2f MiB capture, %.3f MiB else\n",
+                total / 1048576.0, capture / 1048576.0, (static_cast<double>(total) - capture) / 1048576.0);
+}
+
+// Every case reports the time of its own rounds only.
+template <typename Fn> void add(const std::string& name, Fn&& fn)
+{
+    benchmark::RegisterBenchmark(name.c_str(), std::forward<Fn>(fn))->UseManualTime();
 }
 
 int main(int argc, char** argv)
 {
     reportMemory();
-    referenceSecondsPerBlock = measureReference();
-    benchmark::RegisterBenchmark("delayLine32", delayLine);
-    benchmark::RegisterBenchmark("emptyLayer", [](benchmark::State& s) { slot(s, "1bar|", 0, 0, 1); });
-    benchmark::RegisterBenchmark("emptySlot", [](benchmark::State& s) { slot(s, "1bar|", 0, 0); });
+    add("delayLine32", delayLine);
+    add("emptyLayer", [](benchmark::State& s) { slot(s, "1bar|", 0, 0, 1); });
+    add("emptySlot", [](benchmark::State& s) { slot(s, "1bar|", 0, 0); });
     const auto bank = defaultBankTexts();
     for (std::size_t k = 0; k < bank.size(); ++k)
     {
         const std::string text(bank[k]);
-        benchmark::RegisterBenchmark(("bank/" + std::to_string(k + 1)).c_str(),
-                                     [text](benchmark::State& s) { slot(s, text, 0, 0); });
+        add("bank/" + std::to_string(k + 1), [text](benchmark::State& s) { slot(s, text, 0, 0); });
     }
-    benchmark::RegisterBenchmark(
-        "stressSlot",
+    add("stressSlot",
         [](benchmark::State& s)
         {
             slot(s,

@@ -10,6 +10,8 @@ namespace vantrel
 namespace
 {
 
+constexpr int kFloatsPerLine = 16; // 64-byte cache lines
+
 // floor() of a position as an integer, without a library call on the audio path.
 std::int64_t floorToInt(double x) noexcept
 {
@@ -27,63 +29,50 @@ void CaptureBuffer::prepare(double sampleRate, int maximumBlock)
     while (size < needed)
         size <<= 1;
     mask = size - 1;
-    for (auto& channel : data)
-        channel.assign(static_cast<std::size_t>(size), 0.0f);
+    storage.allocate(static_cast<std::size_t>(size) * kChannels);
+    for (int ch = 0; ch < kChannels; ++ch)
+        data[ch] = storage.data() + static_cast<std::size_t>(size) * static_cast<std::size_t>(ch);
     count = 0;
+    quietCopy = fastestQuietCopy();
 }
 
 void CaptureBuffer::clear() noexcept
 {
-    for (auto& channel : data)
-        std::fill(channel.begin(), channel.end(), 0.0f);
+    std::fill(storage.data(), storage.data() + storage.size(), 0.0f);
     count = 0;
 }
 
-void CaptureBuffer::writeBlock(const float* left, const float* right, int n) noexcept
+void CaptureBuffer::prefetchNext(int n) const noexcept
 {
-    const float* sources[kChannels] = {left, right};
-    int done = 0;
-    while (done < n)
+    if (data[0] == nullptr)
+        return;
+    for (int k = 0; k < n; k += kFloatsPerLine)
     {
-        // Up to the ring's end, then on from its start.
-        const auto at = static_cast<std::size_t>((count + done) & mask);
-        const int run =
-            static_cast<int>(std::min<std::int64_t>(n - done, mask + 1 - static_cast<std::int64_t>(at)));
-        for (int ch = 0; ch < kChannels; ++ch)
-        {
-            float* to = data[ch].data() + at;
-            if (sources[ch] != nullptr)
-                std::copy(sources[ch] + done, sources[ch] + done + run, to);
-            else
-                std::fill(to, to + run, 0.0f);
-        }
-        done += run;
+        const auto at = static_cast<std::size_t>((count + n + k) & mask);
+        for (const float* channel : data)
+            __builtin_prefetch(channel + at, 1, 3);
     }
-    count += n;
 }
 
-void CaptureBuffer::readBlock(std::int64_t first, int n, float* left, float* right) const noexcept
+float CaptureBuffer::writeAndDelay(float* const* channels, int used, int n, int ahead,
+                                   float (&pending)[kChannels][8], float peak) noexcept
 {
-    float* targets[kChannels] = {left, right};
-    int done = 0;
-    if (first < 0)
+    const auto first = static_cast<std::size_t>(count & mask);
+    for (int ch = 0; ch < kChannels; ++ch)
     {
-        const int zeros = static_cast<int>(std::min<std::int64_t>(n, -first));
-        for (float* target : targets)
-            if (target != nullptr)
-                std::fill(target, target + zeros, 0.0f);
-        done = zeros;
+        float* ring = data[ch];
+        if (ch < used)
+        {
+            peak = quietCopy(channels[ch], n,
+                             {ring, static_cast<std::size_t>(mask), first, static_cast<std::size_t>(ahead)},
+                             pending[ch], peak);
+            continue;
+        }
+        for (int k = 0; k < n; ++k)
+            ring[(first + static_cast<std::size_t>(k)) & static_cast<std::size_t>(mask)] = 0.0f;
     }
-    while (done < n)
-    {
-        const auto at = static_cast<std::size_t>((first + done) & mask);
-        const int run =
-            static_cast<int>(std::min<std::int64_t>(n - done, mask + 1 - static_cast<std::int64_t>(at)));
-        for (int ch = 0; ch < kChannels; ++ch)
-            if (targets[ch] != nullptr)
-                std::copy(data[ch].data() + at, data[ch].data() + at + run, targets[ch] + done);
-        done += run;
-    }
+    count += n;
+    return peak;
 }
 
 void CaptureBuffer::read(double x, Resample mode, float out[kChannels]) const noexcept
@@ -150,8 +139,8 @@ void CaptureBuffer::readSinc(std::int64_t base, double fraction, float out[kChan
         start + SincTable::kTaps <= static_cast<std::size_t>(mask + 1))
     {
         // Four running sums per channel keep the taps in vector registers.
-        const float* left = data[0].data() + start;
-        const float* right = data[1].data() + start;
+        const float* left = data[0] + start;
+        const float* right = data[1] + start;
         float acc0[4] = {0.0f, 0.0f, 0.0f, 0.0f};
         float acc1[4] = {0.0f, 0.0f, 0.0f, 0.0f};
         for (int j = 0; j < SincTable::kTaps; j += 4)

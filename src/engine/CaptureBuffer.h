@@ -3,8 +3,11 @@
 // interpolations.
 #pragma once
 
+#include "engine/HugePageBuffer.h"
+#include "engine/QuietCopy.h"
+
+#include <algorithm>
 #include <cstdint>
-#include <vector>
 
 namespace vantrel
 {
@@ -38,11 +41,36 @@ public:
         ++count;
     }
 
-    /** Appends n frames; a null channel is written as silence. [audio thread] */
-    void writeBlock(const float* left, const float* right, int n) noexcept;
+    /**
+     * Asks the processor to fetch the lines that the n frames after the next n will be
+     * written to. The ring is far larger than the caches, so each block writes to lines
+     * long gone from them; fetched a block ahead they are there when the writes come.
+     * [audio thread]
+     */
+    void prefetchNext(int n) const noexcept;
 
-    /** Copies the stored samples from absolute index `first` on (0 before the first). [audio thread] */
-    void readBlock(std::int64_t first, int n, float* left, float* right) const noexcept;
+    /**
+     * The short path of an idle layer: appends n frames from `channels` (channels from
+     * `used` on are written as silence) and turns each used channel into its input 8
+     * samples late. `pending` holds each channel's 8 newest samples before the call (see
+     * newestEight) and is kept up to date, so calls chain. The lines a call `ahead`
+     * samples later will write are fetched meanwhile. Returns the larger of `peak` and
+     * the largest magnitude put out. [audio thread]
+     */
+    float writeAndDelay(float* const* channels, int used, int n, int ahead, float (&pending)[kChannels][8],
+                        float peak) noexcept;
+
+    /** The 8 samples of a channel up to the newest (0 before the first). [audio thread] */
+    void newestEight(int channel, float (&to)[8]) const noexcept
+    {
+        const float* ring = data[static_cast<std::size_t>(channel)];
+        const auto first = static_cast<std::size_t>((count - 8) & mask);
+        if (count >= 8 && first + 8 <= static_cast<std::size_t>(mask + 1))
+            std::copy(ring + first, ring + first + 8, to);
+        else
+            for (int j = 0; j < 8; ++j)
+                to[j] = stored(channel, count - 8 + j);
+    }
 
     /** Samples ever written; the next write gets this absolute index. [audio thread] */
     std::int64_t written() const noexcept { return count; }
@@ -69,7 +97,9 @@ public:
 private:
     void readSinc(std::int64_t base, double fraction, float out[kChannels]) const noexcept;
 
-    std::vector<float> data[kChannels];
+    QuietCopyFunction quietCopy = portableQuietCopy();
+    HugePageBuffer storage;      // both channels, one after the other
+    float* data[kChannels] = {}; // each channel's ring in storage
     std::int64_t mask = 0;
     std::int64_t count = 0;
 };

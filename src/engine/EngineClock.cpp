@@ -12,6 +12,7 @@ void EngineClock::reset() noexcept
 {
     wasPlaying = false;
     isPlaying = false;
+    continues = false;
     expected = 0.0;
     continuousStart = 0;
     ++jumps;
@@ -20,6 +21,8 @@ void EngineClock::reset() noexcept
 void EngineClock::begin(const EnginePosition& position, int n, double sampleRate, double beats,
                         std::int64_t captureCount) noexcept
 {
+    const double previousBeatsPerSample = beatsPerSample;
+    const double previousPatternBeats = patternBeats;
     tempo = position.tempo > 0.0 ? std::clamp(position.tempo, 1.0, 999.0) : 120.0;
     samplesPerBeat = sampleRate * 60.0 / tempo;
     beatsPerSample = 1.0 / samplesPerBeat;
@@ -41,9 +44,13 @@ void EngineClock::begin(const EnginePosition& position, int n, double sampleRate
     else if (playingNow && !wasPlaying)
         continuousStart = captureCount;
     expected = pos + n * beatsPerSample;
+    const std::int64_t start = std::llround(samplesPerBeat * pos);
+    continues = playingNow && wasPlaying && start == nextStart && beatsPerSample == previousBeatsPerSample &&
+                patternBeats == previousPatternBeats;
     wasPlaying = playingNow;
     isPlaying = playingNow;
-    startSample = std::llround(samplesPerBeat * pos);
+    startSample = start;
+    nextStart = start + n;
 }
 
 SongPoint EngineClock::at(std::int64_t song) const noexcept

@@ -39,6 +39,11 @@ public:
                std::int64_t captureCount) noexcept;
 
     bool playing() const noexcept { return isPlaying; }
+    /**
+     * True when this call plays on from the last one's end with the same tempo and
+     * pattern length, so every sample-of-tick found then is still right. [audio thread]
+     */
+    bool followsOn() const noexcept { return continues; }
     /** Song sample that output sample i of this call plays. */
     std::int64_t songSample(int i) const noexcept { return startSample + i - kLatency; }
 
@@ -72,6 +77,8 @@ public:
 private:
     bool isPlaying = false;
     bool wasPlaying = false;
+    bool continues = false;
+    std::int64_t nextStart = 0; // where the last call's samples ended
     double expected = 0.0;
     std::int64_t startSample = 0; // P
 };

@@ -27,16 +27,21 @@ class ScopedFlushDenormals
 {
 public:
 #if defined(__SSE2__) || defined(_M_X64)
+    // Writing the control register stalls the pipeline; the host has usually set
+    // the flags already.
     ScopedFlushDenormals() noexcept : saved(_mm_getcsr())
     {
-        _mm_setcsr(saved | 0x8040);
+        if ((saved & kFlags) != kFlags)
+            _mm_setcsr(saved | kFlags);
     }
     ~ScopedFlushDenormals()
     {
-        _mm_setcsr(saved);
+        if ((saved & kFlags) != kFlags)
+            _mm_setcsr(saved);
     }
 
 private:
+    static constexpr unsigned int kFlags = 0x8040; // flush to zero, denormals are zero
     unsigned int saved;
 #endif
 };
@@ -435,6 +440,7 @@ void LayerEngine::process(float* const* channels, int numChannels, int numSample
     maps.setPattern(layer);
     lookahead.valid = false;
     // Everything the pattern decides is looked up again at the first sample of a call.
+    const std::int64_t carriedTickEnd = tickEnd;
     tickEnd = std::numeric_limits<std::int64_t>::min();
     const bool playing = clock.playing();
     if (!playing)
@@ -449,9 +455,17 @@ void LayerEngine::process(float* const* channels, int numChannels, int numSample
     const bool quiet = !hasBlocks && !split.active() && current().idle() && crossfadeLeft == 0 &&
                        !dipPending && restarts >= fadeIn && volume.neutral() && filter.off();
     if (quiet)
+    {
+        // Playing straight on, the tick in progress still ends where it did.
+        if (clock.followsOn() && peakTick >= 0)
+            tickEnd = carriedTickEnd;
         processQuiet(channels, used, numSamples, playing);
+    }
     else
+    {
+        capture.prefetchNext(numSamples);
         processFull(channels, used, numSamples, layer, slot, playing);
+    }
     lastPlaying = playing;
     publish(layer, slot, numSamples);
 }
@@ -482,39 +496,26 @@ void LayerEngine::processQuiet(float* const* channels, int used, int numSamples,
     }
     else
     {
-        float* left = used > 0 ? channels[0] : nullptr;
-        float* right = used > 1 ? channels[1] : nullptr;
+        // The 8 samples each output channel starts with, read before the capture moves on.
+        float pending[CaptureBuffer::kChannels][8];
+        for (int ch = 0; ch < used; ++ch)
+            capture.newestEight(ch, pending[ch]);
+        float* at[CaptureBuffer::kChannels] = {};
         for (int i = 0; i < numSamples;)
         {
-            // At most a maximum block at a time, which the capture always has room for.
-            int end = std::min(numSamples, i + maxBlock);
+            // The level display keeps a peak per tick.
+            int end = numSamples;
             if (playing)
             {
                 const std::int64_t song = clock.songSample(i);
                 enterTick(song);
                 end = static_cast<int>(std::min<std::int64_t>(end, i + (tickEnd - song)));
             }
-            const int n = end - i;
-            capture.writeBlock(left != nullptr ? left + i : nullptr, right != nullptr ? right + i : nullptr,
-                               n);
-            const std::int64_t firstLive = capture.written() - n - kLatency;
-            capture.readBlock(firstLive, n, left != nullptr ? left + i : nullptr,
-                              right != nullptr ? right + i : nullptr);
-            // "+ 0" as on the full path, where a -0 input comes out as +0. The peak is
-            // taken on the magnitudes' bit patterns, which order like the values and
-            // let the loop run in vector registers.
-            std::uint32_t level = std::bit_cast<std::uint32_t>(peakLevel);
             for (int ch = 0; ch < used; ++ch)
-            {
-                float* data = channels[ch] + i;
-                for (int k = 0; k < n; ++k)
-                {
-                    data[k] += 0.0f;
-                    level = std::max(level, std::bit_cast<std::uint32_t>(data[k]) & 0x7fffffffu);
-                }
-            }
+                at[ch] = channels[ch] + i;
+            const float level = capture.writeAndDelay(at, used, end - i, numSamples, pending, peakLevel);
             if (playing)
-                peakLevel = std::bit_cast<float>(level);
+                peakLevel = level;
             i = end;
         }
     }

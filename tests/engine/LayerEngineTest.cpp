@@ -48,6 +48,20 @@ TEST(LayerEngine, CleanUnitySpeedIsTheInputEightSamplesLate)
     }
 }
 
+TEST(LayerEngine, IdleLayerStaysExactAcrossTheCaptureRingsEnd)
+{
+    // Longer than the ring (2^20 samples at 48 kHz), in blocks that never line up with it.
+    const Stereo input = test::testSignal((std::size_t{1} << 20) + 20000);
+    RenderSettings settings;
+    settings.blockSize = 4093;
+    const Stereo out = render(input, test::patternFrom("1bar|"), settings);
+    for (std::size_t i = 8; i < input.size(); ++i)
+    {
+        ASSERT_EQ(out.left[i], input.left[i - 8]) << i;
+        ASSERT_EQ(out.right[i], input.right[i - 8]) << i;
+    }
+}
+
 TEST(LayerEngine, OutputDoesNotDependOnTheHostBlockSize)
 {
     const double tempo = 150.0;

@@ -197,26 +197,38 @@ TEST(TimeLane, PeaksHoldEachTicksLargestInput)
 {
     // 500 song samples per tick; input sample n is heard at song sample n. The level
     // leaves the samples next to tick boundaries quiet: where a boundary falls is a
-    // matter of rounding.
+    // matter of rounding. The host's blocks may or may not line up with the ticks, and
+    // the second time round the host has jumped back to the song's start.
     Stereo input(100500);
     for (std::size_t i = 0; i < input.size(); ++i)
         if (i % 500 > 2 && i % 500 < 497)
             input.left[i] = -static_cast<float>((i / 500) % 192 + 1) / 256.0f;
-    LayerEngine engine;
-    engine.prepare(48000.0, 512, 2);
-    Stereo out = input;
     const Pattern layer = test::patternFrom("1bar|");
-    for (std::size_t done = 0; done < out.size(); done += 500)
+    for (std::size_t block : {500, 7, 512})
     {
-        float* channels[2] = {out.left.data() + done, out.right.data() + done};
-        engine.process(channels, 2, 500, layer, 3, {true, done / 24000.0, 120.0});
+        LayerEngine engine;
+        engine.prepare(48000.0, 512, 2);
+        for (const float scale : {1.0f, 0.5f})
+        {
+            Stereo out = input;
+            for (float& v : out.left)
+                v *= scale;
+            for (std::size_t done = 0; done < out.size(); done += block)
+            {
+                const auto n = static_cast<int>(std::min(block, out.size() - done));
+                float* channels[2] = {out.left.data() + done, out.right.data() + done};
+                engine.process(channels, 2, n, layer, 3, {true, static_cast<double>(done) / 24000.0, 120.0});
+            }
+            const auto& published = engine.published();
+            for (int tick = 0; tick < kTicks; ++tick)
+                EXPECT_FLOAT_EQ(published.peaks[static_cast<std::size_t>(tick)].load(),
+                                scale * static_cast<float>(tick + 1) / 256.0f)
+                    << "block " << block << " scale " << scale << " tick " << tick;
+            EXPECT_EQ(published.passes.load(), 1);
+            EXPECT_EQ(published.slot.load(), 3);
+            EXPECT_TRUE(published.playing.load());
+        }
     }
-    const auto& published = engine.published();
-    for (int tick = 0; tick < kTicks; ++tick)
-        EXPECT_FLOAT_EQ(published.peaks[static_cast<std::size_t>(tick)].load(), (tick + 1) / 256.0f) << tick;
-    EXPECT_EQ(published.passes.load(), 1);
-    EXPECT_EQ(published.slot.load(), 3);
-    EXPECT_TRUE(published.playing.load());
 }
 
 } // namespace

@@ -1,0 +1,70 @@
+#include "engine/HugePageBuffer.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+namespace vantrel
+{
+namespace
+{
+constexpr std::size_t kLargePage = std::size_t{2} << 20;
+}
+
+HugePageBuffer::~HugePageBuffer()
+{
+    release();
+}
+
+void HugePageBuffer::release() noexcept
+{
+#if defined(__linux__)
+    if (block != nullptr)
+        munmap(block, mappedBytes);
+#else
+    std::free(block);
+#endif
+    block = nullptr;
+    length = 0;
+    mappedBytes = 0;
+}
+
+void HugePageBuffer::allocate(std::size_t count)
+{
+    release();
+    if (count == 0)
+        return;
+    // Whole large pages, starting on one, so that the system can back them with large pages.
+    const std::size_t bytes = (count * sizeof(float) + kLargePage - 1) / kLargePage * kLargePage;
+#if defined(__linux__)
+    // Map a page more than needed and give back what lies before and after the aligned part.
+    void* mapped =
+        mmap(nullptr, bytes + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        throw std::bad_alloc();
+    const auto raw = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t start = (raw + kLargePage - 1) / kLargePage * kLargePage;
+    if (start > raw)
+        munmap(mapped, start - raw);
+    if (const std::size_t after = raw + bytes + kLargePage - (start + bytes); after > 0)
+        munmap(reinterpret_cast<void*>(start + bytes), after);
+    block = reinterpret_cast<float*>(start);
+    // Only advice: without large pages the block works the same, a little slower.
+    madvise(block, bytes, MADV_HUGEPAGE);
+#else
+    block = static_cast<float*>(std::aligned_alloc(kLargePage, bytes));
+    if (block == nullptr)
+        throw std::bad_alloc();
+#endif
+    mappedBytes = bytes;
+    length = count;
+    // Touched here, so that no page is first faulted in on the audio thread.
+    std::memset(block, 0, bytes);
+}
+
+} // namespace vantrel
