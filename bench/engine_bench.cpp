@@ -1,13 +1,13 @@
 // Cost of the layer engine, stereo at 48 kHz in 512-sample blocks at 120 BPM.
 //
 // Every figure is reported twice: as a real-time factor ("rtf": seconds of audio per
-// second of CPU) and as "xDelay", the time per block over that of a bare 32-sample
-// stereo delay line. The machine's speed drifts from second to second (other guests of
-// the host, frequency steps), so the delay line runs in alternation with the case
-// measured, a round of each in turn, and the ratio is that of their summed times.
+// second of CPU) and as "xDelay", the time over that of a bare 32-sample stereo delay
+// line measured in alternation with it (DelayReference.h).
 #include "engine/LayerEngine.h"
 #include "ui/model/FactoryPatterns.h"
 #include "ui/model/PatternText.h"
+
+#include "DelayReference.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,7 +15,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <utility>
@@ -26,111 +25,12 @@ namespace
 
 using namespace vantrel;
 
-constexpr double kRate = 48000.0;
-constexpr int kBlock = 512;
+using bench::add;
+using bench::kBlock;
+using bench::kRate;
+using bench::measure;
+using bench::StereoBlock;
 constexpr double kTempo = 120.0;
-
-// CPU time of this thread: other work on the machine does not count.
-double cpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
-}
-
-struct StereoBlock
-{
-    std::vector<float> left = std::vector<float>(kBlock);
-    std::vector<float> right = std::vector<float>(kBlock);
-    float* channels[2] = {left.data(), right.data()};
-
-    void fill(std::uint32_t& seed)
-    {
-        for (int i = 0; i < kBlock; ++i)
-        {
-            seed = seed * 1664525u + 1013904223u;
-            left[static_cast<std::size_t>(i)] = ((seed >> 8) / 16777216.0f - 0.5f) * 0.5f;
-            right[static_cast<std::size_t>(i)] = -left[static_cast<std::size_t>(i)];
-        }
-    }
-};
-
-// The reference: what a plug-in that only delays by 32 samples costs.
-class DelayLine
-{
-public:
-    void process(float* const* channels)
-    {
-        for (int ch = 0; ch < 2; ++ch)
-        {
-            auto& ring = rings[static_cast<std::size_t>(ch)];
-            int p = pos;
-            float* data = channels[ch];
-            for (int i = 0; i < kBlock; ++i)
-            {
-                const float in = data[i];
-                data[i] = ring[static_cast<std::size_t>(p)];
-                ring[static_cast<std::size_t>(p)] = in;
-                p = (p + 1) & 31;
-            }
-        }
-        pos = (pos + kBlock) & 31;
-    }
-
-private:
-    std::array<std::array<float, 32>, 2> rings{};
-    int pos = 0;
-};
-
-constexpr int kRound = 32; // blocks per round of each
-
-// Runs rounds of `play` (one block a call) in alternation with rounds of the delay line
-// and reports both figures for `play`.
-template <typename Play> void measure(benchmark::State& state, Play&& play)
-{
-    DelayLine line;
-    StereoBlock reference;
-    std::uint32_t seed = 1;
-    reference.fill(seed);
-    double measured = 0.0;
-    double delay = 0.0;
-    for (auto _ : state)
-    {
-        double start = cpuSeconds();
-        for (int k = 0; k < kRound; ++k)
-            play();
-        const double round = cpuSeconds() - start;
-        measured += round;
-        state.SetIterationTime(round);
-
-        start = cpuSeconds();
-        for (int k = 0; k < kRound; ++k)
-        {
-            line.process(reference.channels);
-            benchmark::DoNotOptimize(reference.left.data());
-            benchmark::ClobberMemory();
-        }
-        delay += cpuSeconds() - start;
-    }
-    const double blocks = static_cast<double>(state.iterations()) * kRound;
-    state.counters["rtf"] = (kBlock / kRate) / (measured / blocks);
-    state.counters["xDelay"] = measured / delay;
-}
-
-void delayLine(benchmark::State& state)
-{
-    DelayLine line;
-    StereoBlock block;
-    std::uint32_t seed = 1;
-    block.fill(seed);
-    measure(state,
-            [&]
-            {
-                line.process(block.channels);
-                benchmark::DoNotOptimize(block.left.data());
-                benchmark::ClobberMemory();
-            });
-}
 
 // Plays a slot (its layers through four engines in series, as the processor does).
 void slot(benchmark::State& state, const std::string& text, int band, int resample,
@@ -207,16 +107,10 @@ void reportMemory()
                 total / 1048576.0, capture / 1048576.0, (static_cast<double>(total) - capture) / 1048576.0);
 }
 
-// Every case reports the time of its own rounds only.
-template <typename Fn> void add(const std::string& name, Fn&& fn)
-{
-    benchmark::RegisterBenchmark(name.c_str(), std::forward<Fn>(fn))->UseManualTime();
-}
-
 int main(int argc, char** argv)
 {
     reportMemory();
-    add("delayLine32", delayLine);
+    add("delayLine32", bench::delayLine);
     add("emptyLayer", [](benchmark::State& s) { slot(s, "1bar|", 0, 0, 1); });
     add("emptySlot", [](benchmark::State& s) { slot(s, "1bar|", 0, 0); });
     const auto bank = defaultBankTexts();
