@@ -1,7 +1,7 @@
 // The work of a layer that has nothing to do: its input is written into the capture
 // ring and goes out 8 samples late, unchanged, while the peak of what goes out is
-// measured for the editors. It runs for every idle layer of every block, so it has a
-// vector form for processors that have one.
+// measured for the editors. It runs for every idle layer of every block, so it works
+// on vectors of lanes: four everywhere, eight where the processor has AVX2.
 #pragma once
 
 #include <cstddef>
