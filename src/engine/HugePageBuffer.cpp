@@ -14,7 +14,13 @@ namespace vantrel
 namespace
 {
 constexpr std::size_t kLargePage = std::size_t{2} << 20;
+
+// The block's size in bytes: whole large pages, so that the system can back them with large pages.
+constexpr std::size_t blockBytes(std::size_t count) noexcept
+{
+    return (count * sizeof(float) + kLargePage - 1) / kLargePage * kLargePage;
 }
+} // namespace
 
 HugePageBuffer::~HugePageBuffer()
 {
@@ -25,13 +31,12 @@ void HugePageBuffer::release() noexcept
 {
 #if defined(__linux__)
     if (block != nullptr)
-        munmap(block, mappedBytes);
+        munmap(block, blockBytes(length));
 #else
     std::free(block);
 #endif
     block = nullptr;
     length = 0;
-    mappedBytes = 0;
 }
 
 void HugePageBuffer::allocate(std::size_t count)
@@ -39,10 +44,10 @@ void HugePageBuffer::allocate(std::size_t count)
     release();
     if (count == 0)
         return;
-    // Whole large pages, starting on one, so that the system can back them with large pages.
-    const std::size_t bytes = (count * sizeof(float) + kLargePage - 1) / kLargePage * kLargePage;
+    const std::size_t bytes = blockBytes(count);
 #if defined(__linux__)
-    // Map a page more than needed and give back what lies before and after the aligned part.
+    // Map a page more than needed and give back what lies before and after the part that
+    // starts on a large page.
     void* mapped =
         mmap(nullptr, bytes + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED)
@@ -61,7 +66,6 @@ void HugePageBuffer::allocate(std::size_t count)
     if (block == nullptr)
         throw std::bad_alloc();
 #endif
-    mappedBytes = bytes;
     length = count;
     // Touched here, so that no page is first faulted in on the audio thread.
     std::memset(block, 0, bytes);

@@ -29,7 +29,6 @@ private:
 
     float* block = nullptr;
     std::size_t length = 0;
-    std::size_t mappedBytes = 0;
 };
 
 } // namespace vantrel
