@@ -14,7 +14,8 @@ debian_packages=(
   libflac-dev libvorbis-dev libogg-dev
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   emscripten
-  xvfb sox flac python3
+  xvfb xauth sox flac python3
+  chromium fonts-dejavu-core
 )
 
 sudo_cmd=()
