@@ -1,7 +1,9 @@
 #include "storage/UserFiles.h"
 
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+#include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 #endif
 
@@ -79,5 +81,66 @@ juce::var readJson(const juce::File& file)
         return {};
     return parsed;
 }
+
+juce::File lockFileFor(const juce::File& target)
+{
+    return target.getSiblingFile("." + target.getFileName() + ".lock");
+}
+
+#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+
+// flock() rather than fcntl() locks: an flock lock belongs to the open file, so two
+// writers in one process (two plug-in instances in one host) exclude each other as
+// two processes do, and closing some other descriptor of the file cannot drop it.
+ScopedWriteLock::ScopedWriteLock(const juce::File& target, int timeoutMs)
+{
+    const auto dir = target.getParentDirectory();
+    if (!dir.isDirectory() && dir.createDirectory().failed())
+        return;
+    descriptor =
+        ::open(lockFileFor(target).getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (descriptor < 0)
+        return;
+
+    const auto deadline = juce::Time::currentTimeMillis() + std::max(0, timeoutMs);
+    for (;;)
+    {
+        if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0)
+        {
+            locked = true;
+            return;
+        }
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            break;
+        if (juce::Time::currentTimeMillis() >= deadline)
+            break;
+        juce::Thread::sleep(2);
+    }
+    ::close(descriptor);
+    descriptor = -1;
+}
+
+ScopedWriteLock::~ScopedWriteLock()
+{
+    if (descriptor >= 0)
+        ::close(descriptor); // closing the file releases the lock
+}
+
+#else
+
+ScopedWriteLock::ScopedWriteLock(const juce::File& target, int timeoutMs)
+    : processLock(std::make_unique<juce::InterProcessLock>(
+          "Vantrel-" + juce::String::toHexString(target.getFullPathName().hashCode64())))
+{
+    locked = processLock->enter(timeoutMs);
+}
+
+ScopedWriteLock::~ScopedWriteLock()
+{
+    if (locked)
+        processLock->exit();
+}
+
+#endif
 
 } // namespace vantrel::UserFiles
