@@ -89,12 +89,17 @@ juce::var versionToWrite(const juce::var& version)
 }
 
 // The keys of a file entry that this version does not read, in their order.
-juce::NamedValueSet otherKeysOf(juce::DynamicObject& object, const juce::NamedValueSet& read)
+juce::NamedValueSet otherKeysOf(juce::DynamicObject& entry, const UserLibrary::ListInfo& info,
+                                bool categoryRead)
 {
     juce::NamedValueSet other;
-    for (const auto& property : object.getProperties())
-        if (!read.contains(property.name))
+    for (const auto& property : entry.getProperties())
+    {
+        const auto key = property.name.toString();
+        const bool read = key == "name" || key == info.valueKey || (categoryRead && key == "category");
+        if (!read)
             other.set(property.name, property.value);
+    }
     return other;
 }
 
@@ -168,16 +173,11 @@ void UserLibrary::load()
                 kept.elements.push_back(item);
                 continue;
             }
-            juce::NamedValueSet read;
-            read.set("name", {});
-            read.set(i.valueKey, {});
             const auto& category = item["category"];
-            if (i.hasCategory && category.isString())
-                read.set("category", {});
-            entries.push_back(
-                {cleaned, value.toString(),
-                 read.contains("category") ? cleanCategory(list, category.toString()) : juce::String(),
-                 otherKeysOf(*entry, read)});
+            const bool categoryRead = i.hasCategory && category.isString();
+            entries.push_back({cleaned, value.toString(),
+                               categoryRead ? cleanCategory(list, category.toString()) : juce::String(),
+                               otherKeysOf(*entry, i, categoryRead)});
         }
         sortByName(entries);
     }
@@ -294,7 +294,8 @@ juce::var UserLibrary::fileObject(const Lists& next) const
             if (e.category.isNotEmpty())
                 o->setProperty("category", e.category);
             for (const auto& property : e.otherKeys)
-                o->setProperty(property.name, property.value);
+                if (!o->hasProperty(property.name)) // what this version wrote stands
+                    o->setProperty(property.name, property.value);
             array.add(juce::var(o));
         }
         for (const auto& element : kept.elements)

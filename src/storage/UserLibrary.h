@@ -73,7 +73,8 @@ public:
 
     /**
      * Rebuilds all six lists from the file. A missing, unreadable or malformed file
-     * gives empty lists; damaged entries are skipped one by one. [message thread]
+     * gives empty lists; entries this version cannot read are left out of the lists
+     * one by one and kept to be written back as they are. [message thread]
      */
     void load();
 
