@@ -31,7 +31,8 @@ juce::juce_wchar foldChar(juce::juce_wchar c)
 {
 #if JUCE_LINUX || JUCE_BSD
     if (auto locale = unicodeLocale())
-        return static_cast<juce::juce_wchar>(::towlower_l(::towupper_l(static_cast<wint_t>(c), locale), locale));
+        return static_cast<juce::juce_wchar>(
+            ::towlower_l(::towupper_l(static_cast<wint_t>(c), locale), locale));
 #endif
     return juce::CharacterFunctions::toLowerCase(juce::CharacterFunctions::toUpperCase(c));
 }

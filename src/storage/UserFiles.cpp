@@ -94,9 +94,10 @@ juce::File lockFileFor(const juce::File& target)
 // two processes do, and closing some other descriptor of the file cannot drop it.
 ScopedWriteLock::ScopedWriteLock(const juce::File& target, int timeoutMs)
 {
+    // Another writer may create the folder at the same moment.
     const auto dir = target.getParentDirectory();
-    if (!dir.isDirectory() && dir.createDirectory().failed())
-        return;
+    if (!dir.isDirectory() && dir.createDirectory().failed() && !dir.isDirectory())
+        return; // the write cannot succeed either, and reports that itself
     descriptor =
         ::open(lockFileFor(target).getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (descriptor < 0)
@@ -106,14 +107,14 @@ ScopedWriteLock::ScopedWriteLock(const juce::File& target, int timeoutMs)
     for (;;)
     {
         if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0)
-        {
-            locked = true;
             return;
-        }
         if (errno != EWOULDBLOCK && errno != EINTR)
-            break;
+            break; // a file system without locks: write as before, unserialised
         if (juce::Time::currentTimeMillis() >= deadline)
+        {
+            othersHoldIt = true;
             break;
+        }
         juce::Thread::sleep(2);
     }
     ::close(descriptor);
@@ -132,12 +133,13 @@ ScopedWriteLock::ScopedWriteLock(const juce::File& target, int timeoutMs)
     : processLock(std::make_unique<juce::InterProcessLock>(
           "Vantrel-" + juce::String::toHexString(target.getFullPathName().hashCode64())))
 {
-    locked = processLock->enter(timeoutMs);
+    held = processLock->enter(timeoutMs);
+    othersHoldIt = !held;
 }
 
 ScopedWriteLock::~ScopedWriteLock()
 {
-    if (locked)
+    if (held)
         processLock->exit();
 }
 

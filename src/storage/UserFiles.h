@@ -41,9 +41,10 @@ juce::var readJson(const juce::File& file);
  * other's change. Readers need no lock: a write replaces the file in one rename.
  *
  * The lock is an advisory lock on a hidden file beside the target (the target
- * itself cannot carry it, as each write replaces it). The lock is waited for up to
- * `timeoutMs`; isLocked() says whether it was had, and a writer that did not get it
- * must not write. [any thread]
+ * itself cannot carry it, as each write replaces it), waited for up to `timeoutMs`.
+ * mayWrite() is false only when another writer kept it all that time; where no lock
+ * can be taken at all (a file system without locks) writers go ahead as they would
+ * without one. [any thread]
  */
 class ScopedWriteLock
 {
@@ -51,16 +52,17 @@ public:
     explicit ScopedWriteLock(const juce::File& target, int timeoutMs = 5000);
     ~ScopedWriteLock();
 
-    bool isLocked() const noexcept { return locked; }
+    bool mayWrite() const noexcept { return !othersHoldIt; }
 
     ScopedWriteLock(const ScopedWriteLock&) = delete;
     ScopedWriteLock& operator=(const ScopedWriteLock&) = delete;
 
 private:
-    bool locked = false;
+    bool othersHoldIt = false;
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
-    int descriptor = -1;
+    int descriptor = -1; // open, and holding the lock, while the lock is held
 #else
+    bool held = false;
     std::unique_ptr<juce::InterProcessLock> processLock;
 #endif
 };

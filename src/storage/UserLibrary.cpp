@@ -237,7 +237,7 @@ bool UserLibrary::change(const std::function<bool(Lists&)>& apply)
     // and one of the two changes would be lost.
     const UserFiles::ScopedWriteLock lock(file);
     load(); // another instance may have changed the file
-    if (!lock.isLocked())
+    if (!lock.mayWrite())
         return false;
 
     Lists next = lists;

@@ -1,6 +1,7 @@
 #include "TempHome.h"
 
 #include "storage/LibraryValues.h"
+#include "storage/UserFiles.h"
 #include "storage/UserLibrary.h"
 
 #include <gtest/gtest.h>
@@ -369,6 +370,21 @@ TEST_F(UserLibraryTest, TwoProcessesSavingAtTheSameMomentLoseNothing)
         lost += 2 * kSavesEach - static_cast<int>(UserLibrary(libraryFile()).entries(L::patterns).size());
     }
     EXPECT_EQ(lost, 0) << "entries lost over " << kTrials << " trials";
+}
+
+TEST_F(UserLibraryTest, AWriterWaitsForTheLockAndGivesUpWithoutWriting)
+{
+    const auto target = libraryFile();
+    {
+        const UserFiles::ScopedWriteLock first(target);
+        ASSERT_TRUE(first.mayWrite());
+        const auto started = juce::Time::getMillisecondCounterHiRes();
+        const UserFiles::ScopedWriteLock second(target, 100); // another instance, in this process
+        EXPECT_FALSE(second.mayWrite());
+        EXPECT_GE(juce::Time::getMillisecondCounterHiRes() - started, 90.0);
+    }
+    const UserFiles::ScopedWriteLock afterwards(target, 0);
+    EXPECT_TRUE(afterwards.mayWrite());
 }
 
 TEST_F(UserLibraryTest, TwoInstancesSavingInTurnLoseNothing)
