@@ -26,7 +26,8 @@ const juce::Identifier kParamValue{"value"};
 // follow the host's locale and accept "nan" and "inf".
 bool isNumberText(const juce::String& text)
 {
-    auto p = text.trim().getCharPointer();
+    const auto trimmed = text.trim();
+    auto p = trimmed.getCharPointer();
     if (*p == '+' || *p == '-')
         ++p;
     int digits = 0;
