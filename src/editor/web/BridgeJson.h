@@ -30,7 +30,7 @@ juce::String pack(const juce::var& value);
 juce::String number(double value);
 
 /**
- * Parses JSON text (surrogate pairs joined, \u0000 kept). Empty when the text is
+ * Parses JSON text, joining surrogate pairs. Empty when the text is
  * not valid JSON. [any thread]
  */
 std::optional<juce::var> parse(const juce::String& text);

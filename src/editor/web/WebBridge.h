@@ -58,6 +58,8 @@ public:
 
     /** [message thread] */
     bool isHelloSeen() const noexcept { return helloSeen; }
+    /** The layer whose peaks are pushed. [message thread] */
+    int getShownLayer() const noexcept { return shownLayer; }
     /** The last report the page sent with "ready". [message thread] */
     const juce::var& getReadyReport() const noexcept { return readyReport; }
     /** Everything the page sent with "log". [message thread] */
