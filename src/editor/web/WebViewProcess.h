@@ -1,0 +1,62 @@
+// The web view's own process on Linux: GTK and WebKitGTK run in a child forked
+// from the host, never in the host itself, so their main loop, their threads and
+// their libraries cannot disturb the host's. The child shows a WebKitGTK view in a
+// GtkPlug that the editor embeds by XEmbed, and talks to the editor over one
+// private socket pair (see WebViewChannel).
+//
+// Why this way: the web view JUCE 7 offers on Linux has no way to serve pages from
+// memory or to pass messages other than by navigating, which loses messages in
+// bursts. Running WebKitGTK ourselves gives us its URI-scheme handler (pages and
+// assets come straight from the data compiled into the plug-in, nothing is written
+// anywhere) and its script-message handler (every message arrives once and in
+// order). The libraries are loaded by their run-time names when the child starts,
+// so the plug-in itself links neither and loads where they are missing.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+namespace vantrel::WebViewProcess
+{
+
+/** One resource served to the page: data that lives as long as the process. */
+struct Resource
+{
+    const void* data = nullptr;
+    size_t size = 0;
+    const char* mimeType = "application/octet-stream";
+};
+
+/** Finds the resource for a path below the page's root. Must be a plain function. */
+using ResourceLookup = std::optional<Resource> (*)(std::string_view path);
+
+/** The scheme and host the page is served from: "vantrel://app/". */
+inline constexpr const char* kScheme = "vantrel";
+inline constexpr const char* kRoot = "vantrel://app/";
+
+struct Setup
+{
+    ResourceLookup lookup = nullptr;
+    std::string pageScript; // run in the page before any of its own scripts
+    std::string startAddress = "about:blank";
+    unsigned int backgroundRgb = 0x131418; // shown before the page paints
+};
+
+struct Child
+{
+    pid_t pid = -1;
+    int fd = -1; // the editor's end of the socket pair
+};
+
+/**
+ * Forks the web-view process. Its first frame is `plugWindow` or `failed`.
+ * Empty when the process could not be made. [message thread]
+ */
+std::optional<Child> start(const Setup& setup);
+
+/** Asks the process to quit, waits briefly for it and kills it if it lingers. */
+void stop(Child& child);
+
+} // namespace vantrel::WebViewProcess
