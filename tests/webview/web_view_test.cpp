@@ -2,11 +2,10 @@
 // resource provider talks to the processor through the page-side contract.
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include "editor/web/WebEditor.h"
 #include "plugin/ProcessorHarness.h"
 #include "storage/TempHome.h"
+#include "webview/HostXErrors.h"
 
 namespace vantrel::test
 {
@@ -26,16 +25,6 @@ std::optional<WebViewProcess::Resource> testPage(std::string_view path)
     if (WebResources::cleanPath(path) != "index.html")
         return std::nullopt;
     return WebViewProcess::Resource{pageText().data(), pageText().size(), "text/html; charset=utf-8"};
-}
-
-// A host installs its own X error handler; without one (JUCE installs none inside a
-// plug-in) Xlib ends the process on the first error, such as a window-manager atom
-// that a bare X server does not have.
-void installHostXErrorHandler()
-{
-    if (void* x11 = ::dlopen("libX11.so.6", RTLD_NOW))
-        if (auto set = reinterpret_cast<void* (*)(int (*)(void*, void*))>(::dlsym(x11, "XSetErrorHandler")))
-            set([](void*, void*) { return 0; });
 }
 
 bool runUntil(const std::function<bool()>& done, int timeoutMs)
@@ -67,9 +56,34 @@ protected:
     TempHome home;
 };
 
+// Every file below `folder`, as paths relative to it.
+juce::StringArray filesBelow(const juce::File& folder)
+{
+    juce::StringArray names;
+    for (const auto& entry :
+         juce::RangedDirectoryIterator(folder, true, "*", juce::File::findFilesAndDirectories))
+        names.add(entry.getFile().getRelativePathFrom(folder));
+    names.sort(false);
+    return names;
+}
+
 TEST_F(WebViewTest, PageTalksToTheProcessorCompletelyAndInOrder)
 {
+    // Everything the web view could write goes below this home: its caches, its data
+    // and its temporary files. Nothing may be there when the editor has closed.
+    const auto temp = home.home().getChildFile("tmp");
+    temp.createDirectory();
+    ScopedEnv tmpdir("TMPDIR", temp.getFullPathName().toRawUTF8());
+    ScopedEnv cache("XDG_CACHE_HOME", nullptr);
+    ScopedEnv data("XDG_DATA_HOME", nullptr);
+    ScopedEnv config("XDG_CONFIG_HOME", nullptr);
+
     testing_support::ProcessorHarness harness;
+    // JUCE's own window system starts first and asks GSettings for the desktop theme,
+    // which may leave a dconf cache; what the web view writes is what changes after.
+    juce::Desktop::getInstance().getDisplays();
+    const auto before = filesBelow(home.home());
+
     auto editor = std::make_unique<WebEditor>(*harness.processor, &testPage);
     ASSERT_TRUE(editor->hasWebView());
     editor->addToDesktop(0);
@@ -102,6 +116,9 @@ TEST_F(WebViewTest, PageTalksToTheProcessorCompletelyAndInOrder)
               << " ms, 90th percentile " << static_cast<double>(bridge.getReadyReport()["roundTripP90Ms"])
               << " ms\n";
     editor.reset();
+
+    EXPECT_EQ(filesBelow(home.home()), before) << "the web view left files behind";
+    EXPECT_TRUE(filesBelow(temp).isEmpty());
 }
 
 } // namespace

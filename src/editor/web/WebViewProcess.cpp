@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -313,6 +314,9 @@ struct ChildState
         WebViewChannel::writeAll(fd, WebViewChannel::frame(WebViewChannel::failed, "cannot load " + missing));
         ::_exit(1);
     }
+    // GTK keeps its settings in memory: with dconf it would write a cache file to
+    // the user's home. This is the child's own environment, not the host's.
+    ::setenv("GSETTINGS_BACKEND", "memory", 1);
     // WebKitGTK cannot be embedded in an X11 window from a Wayland display.
     s.api.gdk_set_allowed_backends("x11");
     if (s.api.gtk_init_check(nullptr, nullptr) == 0)

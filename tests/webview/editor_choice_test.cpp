@@ -1,0 +1,76 @@
+// Which editor opens: the environment's override, the web view's own check, and one
+// kind for every instance in the process.
+#include <gtest/gtest.h>
+
+#include "editor/web/WebEditor.h"
+#include "editor/web/WebViewHost.h"
+#include "plugin/EditorChoice.h"
+#include "plugin/ProcessorHarness.h"
+#include "storage/TempHome.h"
+#include "webview/HostXErrors.h"
+
+namespace vantrel::test
+{
+namespace
+{
+
+using EditorChoice::Kind;
+
+TEST(EditorChoice, TheVariableDecidesBeforeTheWebViewIsAsked)
+{
+    struct Row
+    {
+        const char* value;
+        bool webViewWorks;
+        Kind expected;
+        bool asked;
+    };
+    const Row rows[] = {
+        {"native", true, Kind::native, false}, {" Native ", true, Kind::native, false},
+        {"web", false, Kind::web, false},      {"WEB", false, Kind::web, false},
+        {"", true, Kind::web, true},           {"", false, Kind::native, true},
+        {"gtk", true, Kind::web, true},        {"0", false, Kind::native, true},
+    };
+    for (const auto& row : rows)
+    {
+        bool asked = false;
+        const auto kind = EditorChoice::decide(row.value,
+                                               [&]
+                                               {
+                                                   asked = true;
+                                                   return row.webViewWorks;
+                                               });
+        EXPECT_EQ(kind, row.expected) << "'" << row.value << "'";
+        EXPECT_EQ(asked, row.asked) << "'" << row.value << "'";
+    }
+}
+
+TEST(EditorChoice, NoDisplayMeansNoWebView)
+{
+    ScopedEnv display("DISPLAY", nullptr);
+    ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+    EXPECT_FALSE(WebViewHost::probe());
+}
+
+TEST(EditorChoice, EveryInstanceOpensTheKindTheFirstOneOpened)
+{
+    TempHome home;
+    installHostXErrorHandler();
+    testing_support::ProcessorHarness first, second;
+    const std::unique_ptr<juce::AudioProcessorEditor> a(first.processor->createEditor());
+    const bool firstIsWeb = dynamic_cast<WebEditor*>(a.get()) != nullptr;
+    EXPECT_EQ(firstIsWeb, EditorChoice::forThisProcess() == Kind::web);
+
+    // Whatever changes later, the process keeps its kind.
+    ScopedEnv flip("VANTREL_EDITOR", firstIsWeb ? "native" : "web");
+    const std::unique_ptr<juce::AudioProcessorEditor> b(second.processor->createEditor());
+    EXPECT_EQ(dynamic_cast<WebEditor*>(b.get()) != nullptr, firstIsWeb);
+    const bool haveDisplay = !juce::SystemStats::getEnvironmentVariable("DISPLAY", {}).isEmpty();
+    if (haveDisplay)
+    {
+        EXPECT_TRUE(firstIsWeb) << "a working web view under X gives the web editor";
+    }
+}
+
+} // namespace
+} // namespace vantrel::test
