@@ -35,6 +35,9 @@ public:
     /** True while the web view's process is up. [message thread] */
     bool hasWebView() const noexcept { return browser.isRunning(); }
 
+    /** Sends the page an event with a value as it stands (unpacked). [message thread] */
+    void emitPageEvent(const juce::String& name, const juce::var& value) { browser.emitEvent(name, value); }
+
     /** The bridge, for tests and tools that look at what the page said. [message thread] */
     const WebBridge& getBridge() const noexcept { return bridge; }
 
