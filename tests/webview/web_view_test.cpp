@@ -117,8 +117,9 @@ TEST_F(WebViewTest, PageTalksToTheProcessorCompletelyAndInOrder)
               << " ms\n";
     editor.reset();
 
-    EXPECT_EQ(filesBelow(home.home()), before) << "the web view left files behind";
-    EXPECT_TRUE(filesBelow(temp).isEmpty());
+    EXPECT_EQ(filesBelow(home.home()).joinIntoString(", "), before.joinIntoString(", "))
+        << "the web view left files behind";
+    EXPECT_EQ(filesBelow(temp).joinIntoString(", "), "");
 }
 
 } // namespace
