@@ -2,6 +2,9 @@
 // kind for every instance in the process.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <unistd.h>
+
 #include "editor/web/WebEditor.h"
 #include "editor/web/WebViewHost.h"
 #include "plugin/EditorChoice.h"
@@ -50,6 +53,19 @@ TEST(EditorChoice, NoDisplayMeansNoWebView)
     ScopedEnv display("DISPLAY", nullptr);
     ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
     EXPECT_FALSE(WebViewHost::probe());
+}
+
+TEST(EditorChoice, AHostRunningGtkItselfGetsNoWebView)
+{
+    if (juce::SystemStats::getEnvironmentVariable("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    // In a process of its own, so GTK stays out of this one.
+    EXPECT_EXIT(
+        {
+            const bool loaded = ::dlopen("libgtk-3.so.0", RTLD_NOW | RTLD_GLOBAL) != nullptr;
+            ::_exit(loaded && !WebViewHost::probe() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(EditorChoice, EveryInstanceOpensTheKindTheFirstOneOpened)

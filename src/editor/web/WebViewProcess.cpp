@@ -82,6 +82,16 @@ struct Api
 // Looks every function up; false (with the missing name) when one is absent.
 bool load(Api& api, std::string& missing)
 {
+    // A host that runs GTK itself (of either version) has it initialised, with its
+    // own display connection, in the memory this process copied: starting GTK here
+    // would share that connection with the host. Such hosts get the native editor.
+    for (const char* name : {"libgtk-3.so.0", "libgtk-x11-2.0.so.0"})
+        if (void* loaded = ::dlopen(name, RTLD_LAZY | RTLD_NOLOAD))
+        {
+            ::dlclose(loaded);
+            missing = std::string("none: the host already runs ") + name;
+            return false;
+        }
     // The run-time names: a user's machine has these without the -dev packages.
     void* gtk = ::dlopen("libgtk-3.so.0", RTLD_NOW | RTLD_GLOBAL);
     void* webkit = ::dlopen("libwebkit2gtk-4.0.so.37", RTLD_NOW | RTLD_GLOBAL);
@@ -311,7 +321,8 @@ struct ChildState
     std::string missing;
     if (!load(s.api, missing))
     {
-        WebViewChannel::writeAll(fd, WebViewChannel::frame(WebViewChannel::failed, "cannot load " + missing));
+        WebViewChannel::writeAll(
+            fd, WebViewChannel::frame(WebViewChannel::failed, "cannot load GTK: " + missing));
         ::_exit(1);
     }
     // GTK keeps its settings in memory: with dconf it would write a cache file to
