@@ -55,15 +55,20 @@ TEST(EditorChoice, NoDisplayMeansNoWebView)
     EXPECT_FALSE(WebViewHost::probe());
 }
 
-TEST(EditorChoice, AHostRunningGtkItselfGetsNoWebView)
+TEST(EditorChoice, AHostRunningGtkItselfStillGetsTheWebView)
 {
     if (juce::SystemStats::getEnvironmentVariable("DISPLAY", {}).isEmpty())
         GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-    // In a process of its own, so GTK stays out of this one.
+    // A host with GTK loaded and running, in a process of its own so that GTK stays
+    // out of this one: the web view's own program is unaffected by it.
     EXPECT_EXIT(
         {
-            const bool loaded = ::dlopen("libgtk-3.so.0", RTLD_NOW | RTLD_GLOBAL) != nullptr;
-            ::_exit(loaded && !WebViewHost::probe() ? 0 : 1);
+            void* gtk = ::dlopen("libgtk-3.so.0", RTLD_NOW | RTLD_GLOBAL);
+            auto init = gtk != nullptr
+                            ? reinterpret_cast<int (*)(int*, char***)>(::dlsym(gtk, "gtk_init_check"))
+                            : nullptr;
+            const bool hostRunsGtk = init != nullptr && init(nullptr, nullptr) != 0;
+            ::_exit(hostRunsGtk && WebViewHost::probe() ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }

@@ -45,6 +45,21 @@ bool Reader::next(char& type, std::string& payload)
     return true;
 }
 
+bool readFrame(int fd, Reader& reader, char& type, std::string& payload)
+{
+    while (!reader.next(type, payload))
+    {
+        char buffer[4096];
+        const auto n = ::recv(fd, buffer, sizeof(buffer), 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        reader.append(buffer, static_cast<size_t>(n));
+    }
+    return true;
+}
+
 bool writeAll(int fd, std::string_view bytes)
 {
     while (!bytes.empty())

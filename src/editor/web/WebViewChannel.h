@@ -15,12 +15,17 @@ namespace vantrel::WebViewChannel
 enum Type : char
 {
     // web-view process to editor
-    plugWindow = 'W',  // payload: the X window id of the web view's plug, decimal
-    failed = 'F',      // payload: why the web view could not start
-    pageMessage = 'M', // payload: one message the page posted (UTF-8 JSON)
-    loaded = 'L',      // payload: the address that finished loading
-                  // editor to web-view process
-    script = 'J', // payload: script to run in the page (UTF-8)
+    plugWindow = 'W',      // payload: the X window id of the web view's plug, decimal
+    failed = 'F',          // payload: why the web view could not start
+    pageMessage = 'M',     // payload: one message the page posted (UTF-8 JSON)
+    loaded = 'L',          // payload: the address that finished loading
+    resourceRequest = 'R', // payload: request number, newline, path below the page's root
+
+    // editor to web-view process
+    pageScript = 'P',      // payload: the script every page gets first; the first frame sent
+    script = 'J',          // payload: script to run in the page (UTF-8)
+    resourceData = 'D',    // payload: request number, newline, MIME type, newline, the bytes
+    resourceMissing = 'N', // payload: request number
     quit = 'Q'
 };
 
@@ -42,6 +47,9 @@ private:
     std::string buffer;
     size_t start = 0;
 };
+
+/** Reads one whole frame from a blocking socket; false when the other end is gone. */
+bool readFrame(int fd, Reader& reader, char& type, std::string& payload);
 
 /** Writes all of `bytes` to a blocking socket; false when the other end is gone. */
 bool writeAll(int fd, std::string_view bytes);

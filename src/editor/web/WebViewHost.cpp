@@ -58,6 +58,7 @@ bool WebViewHost::start(const WebViewProcess::Setup& setup, int timeoutMs)
     if (!started)
         return false;
     child = *started;
+    lookup = setup.lookup;
     char type = 0;
     std::string payload;
     if (!readFrame(child.fd, reader, timeoutMs, type, payload) || type != WebViewChannel::plugWindow)
@@ -131,7 +132,9 @@ void WebViewHost::readable()
 void WebViewHost::handle(char type, const std::string& payload)
 {
     const auto text = juce::String::fromUTF8(payload.data(), static_cast<int>(payload.size()));
-    if (type == WebViewChannel::pageMessage)
+    if (type == WebViewChannel::resourceRequest)
+        answerResource(payload);
+    else if (type == WebViewChannel::pageMessage)
     {
         const auto message = BridgeJson::parse(text);
         if (message && onPageEvent && message->hasProperty("eventId"))
@@ -139,6 +142,23 @@ void WebViewHost::handle(char type, const std::string& payload)
     }
     else if (type == WebViewChannel::loaded && onLoaded)
         onLoaded(text);
+}
+
+void WebViewHost::answerResource(const std::string& payload)
+{
+    // "id\npath": the page's files come from this editor's own data.
+    const auto split = payload.find('\n');
+    const auto id = payload.substr(0, split);
+    const auto path = split == std::string::npos ? std::string() : payload.substr(split + 1);
+    const auto resource = lookup != nullptr ? lookup(path) : std::nullopt;
+    if (!resource)
+    {
+        WebViewChannel::writeAll(child.fd, WebViewChannel::frame(WebViewChannel::resourceMissing, id));
+        return;
+    }
+    std::string answer = id + "\n" + resource->mimeType + "\n";
+    answer.append(static_cast<const char*>(resource->data), resource->size);
+    WebViewChannel::writeAll(child.fd, WebViewChannel::frame(WebViewChannel::resourceData, answer));
 }
 
 void WebViewHost::emitEvent(const juce::String& eventId, const juce::var& payload)

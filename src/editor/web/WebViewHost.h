@@ -54,8 +54,10 @@ private:
     void readable();
     void handle(char type, const std::string& payload);
     void flushScripts();
+    void answerResource(const std::string& payload);
 
     WebViewProcess::Child child;
+    WebViewProcess::ResourceLookup lookup = nullptr;
     WebViewChannel::Reader reader;
     std::unique_ptr<juce::XEmbedComponent> embedded;
     juce::String pendingScripts;

@@ -2,12 +2,16 @@
 
 #include "editor/web/WebViewChannel.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <map>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -44,8 +48,9 @@ struct Api
     unsigned int (*g_unix_fd_add)(int, int, gboolean (*)(int, int, gpointer), gpointer);
     void* (*g_object_new)(unsigned long, const char*, ...);
     void (*g_object_unref)(void*);
+    void* (*g_object_ref)(void*);
     void (*g_free)(void*);
-    void* (*g_memory_input_stream_new_from_data)(const void*, long, void*);
+    void* (*g_memory_input_stream_new_from_data)(const void*, long, void (*)(void*));
     unsigned int (*g_quark_from_static_string)(const char*);
     void* (*g_error_new_literal)(unsigned int, int, const char*);
     void (*g_error_free)(void*);
@@ -82,16 +87,6 @@ struct Api
 // Looks every function up; false (with the missing name) when one is absent.
 bool load(Api& api, std::string& missing)
 {
-    // A host that runs GTK itself (of either version) has it initialised, with its
-    // own display connection, in the memory this process copied: starting GTK here
-    // would share that connection with the host. Such hosts get the native editor.
-    for (const char* name : {"libgtk-3.so.0", "libgtk-x11-2.0.so.0"})
-        if (void* loaded = ::dlopen(name, RTLD_LAZY | RTLD_NOLOAD))
-        {
-            ::dlclose(loaded);
-            missing = std::string("none: the host already runs ") + name;
-            return false;
-        }
     // The run-time names: a user's machine has these without the -dev packages.
     void* gtk = ::dlopen("libgtk-3.so.0", RTLD_NOW | RTLD_GLOBAL);
     void* webkit = ::dlopen("libwebkit2gtk-4.0.so.37", RTLD_NOW | RTLD_GLOBAL);
@@ -127,6 +122,7 @@ bool load(Api& api, std::string& missing)
     VANTREL_BIND(g_unix_fd_add);
     VANTREL_BIND(g_object_new);
     VANTREL_BIND(g_object_unref);
+    VANTREL_BIND(g_object_ref);
     VANTREL_BIND(g_free);
     VANTREL_BIND(g_memory_input_stream_new_from_data);
     VANTREL_BIND(g_quark_from_static_string);
@@ -176,6 +172,8 @@ struct ChildState
     int fd = -1;
     void* view = nullptr;
     WebViewChannel::Reader reader;
+    std::map<std::uint32_t, void*> requests; // resource requests waiting for the editor
+    std::uint32_t nextRequest = 1;
     std::string outgoing; // bytes the socket did not take yet
     bool writeWatch = false;
 
@@ -240,6 +238,8 @@ struct ChildState
         {
             if (type == WebViewChannel::script)
                 s.api.webkit_web_view_run_javascript(s.view, payload.c_str(), nullptr, nullptr, nullptr);
+            else if (type == WebViewChannel::resourceData || type == WebViewChannel::resourceMissing)
+                s.answer(type == WebViewChannel::resourceData, payload);
             else if (type == WebViewChannel::quit)
             {
                 s.api.gtk_main_quit();
@@ -254,26 +254,55 @@ struct ChildState
         return 1;
     }
 
+    // The editor holds the page's files: ask it, and finish the request when it answers.
     static void serve(void* request, gpointer self)
     {
         auto& s = *static_cast<ChildState*>(self);
         std::string_view uri = s.api.webkit_uri_scheme_request_get_uri(request);
-        std::optional<Resource> resource;
-        if (uri.substr(0, std::strlen(kRoot)) == kRoot && s.setup.lookup != nullptr)
-            resource = s.setup.lookup(uri.substr(std::strlen(kRoot)));
-        if (!resource)
+        if (uri.substr(0, std::strlen(kRoot)) != kRoot)
         {
-            void* error =
-                s.api.g_error_new_literal(s.api.g_quark_from_static_string("vantrel"), 404, "not found");
-            s.api.webkit_uri_scheme_request_finish_error(request, error);
-            s.api.g_error_free(error);
+            s.fail(request);
             return;
         }
-        void* stream = s.api.g_memory_input_stream_new_from_data(resource->data,
-                                                                 static_cast<long>(resource->size), nullptr);
-        s.api.webkit_uri_scheme_request_finish(request, stream, static_cast<long>(resource->size),
-                                               resource->mimeType);
-        s.api.g_object_unref(stream);
+        const auto id = s.nextRequest++;
+        s.requests[id] = s.api.g_object_ref(request);
+        s.send(WebViewChannel::resourceRequest,
+               std::to_string(id) + "\n" + std::string(uri.substr(std::strlen(kRoot))));
+    }
+
+    void fail(void* request)
+    {
+        void* error = api.g_error_new_literal(api.g_quark_from_static_string("vantrel"), 404, "not found");
+        api.webkit_uri_scheme_request_finish_error(request, error);
+        api.g_error_free(error);
+    }
+
+    // "id\nmime\nbytes" for data, "id" for a path the editor does not serve.
+    void answer(bool found, const std::string& payload)
+    {
+        const auto idEnd = payload.find('\n');
+        const auto id =
+            static_cast<std::uint32_t>(std::strtoul(payload.substr(0, idEnd).c_str(), nullptr, 10));
+        const auto it = requests.find(id);
+        if (it == requests.end())
+            return;
+        void* request = it->second;
+        requests.erase(it);
+        const auto mimeEnd =
+            found && idEnd != std::string::npos ? payload.find('\n', idEnd + 1) : std::string::npos;
+        if (mimeEnd == std::string::npos)
+            fail(request);
+        else
+        {
+            const std::string mime = payload.substr(idEnd + 1, mimeEnd - idEnd - 1);
+            const size_t size = payload.size() - mimeEnd - 1;
+            void* copy = std::malloc(std::max<size_t>(size, 1));
+            std::memcpy(copy, payload.data() + mimeEnd + 1, size);
+            void* stream = api.g_memory_input_stream_new_from_data(copy, static_cast<long>(size), &std::free);
+            api.webkit_uri_scheme_request_finish(request, stream, static_cast<long>(size), mime.c_str());
+            api.g_object_unref(stream);
+        }
+        api.g_object_unref(request);
     }
 
     // Only the page's own address may load in the view; links and new windows go
@@ -313,7 +342,9 @@ struct ChildState
     }
 };
 
-[[noreturn]] void runChild(int fd, const Setup& setup)
+} // namespace
+
+[[noreturn]] void run(int fd, const Setup& setup)
 {
     ChildState s;
     s.setup = setup;
@@ -326,7 +357,7 @@ struct ChildState
         ::_exit(1);
     }
     // GTK keeps its settings in memory: with dconf it would write a cache file to
-    // the user's home. This is the child's own environment, not the host's.
+    // the user's home.
     ::setenv("GSETTINGS_BACKEND", "memory", 1);
     // WebKitGTK cannot be embedded in an X11 window from a Wayland display.
     s.api.gdk_set_allowed_backends("x11");
@@ -380,13 +411,41 @@ struct ChildState
     ::_exit(0);
 }
 
-} // namespace
+std::string programPath()
+{
+    // The program lies beside the module holding this code: the plug-in's .so in
+    // its bundle, or a test or tool in the build's bin folder.
+    Dl_info info{};
+    std::string module;
+    if (::dladdr(reinterpret_cast<void*>(&programPath), &info) != 0 && info.dli_fname != nullptr)
+        module = info.dli_fname;
+    char resolved[PATH_MAX];
+    if (module.empty() || ::realpath(module.c_str(), resolved) == nullptr)
+    {
+        const auto n = ::readlink("/proc/self/exe", resolved, sizeof(resolved) - 1);
+        resolved[n > 0 ? n : 0] = 0;
+    }
+    std::string path = resolved;
+    return path.substr(0, path.rfind('/') + 1) + "vantrel-webview";
+}
 
 std::optional<Child> start(const Setup& setup)
 {
+    const auto program = programPath();
+    if (::access(program.c_str(), X_OK) != 0)
+        return std::nullopt;
     int pair[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0)
         return std::nullopt;
+
+    // Everything the child needs is made before the fork: between fork and exec
+    // only async-signal-safe calls are allowed.
+    char background[16];
+    std::snprintf(background, sizeof(background), "%06x", setup.backgroundRgb & 0xffffffu);
+    const std::string fdText = std::to_string(pair[1]);
+    const char* argv[] = {program.c_str(), fdText.c_str(), background, setup.startAddress.c_str(), nullptr};
+    const auto failure = WebViewChannel::frame(WebViewChannel::failed, "cannot start " + program);
+
     const pid_t pid = ::fork();
     if (pid < 0)
     {
@@ -396,14 +455,20 @@ std::optional<Child> start(const Setup& setup)
     }
     if (pid == 0)
     {
-        // The child is a copy of the host: it runs only the web view and never
-        // returns into the host's code.
-        ::close(pair[0]);
-        ::signal(SIGPIPE, SIG_IGN);
-        runChild(pair[1], setup);
+        ::fcntl(pair[1], F_SETFD, 0); // this end alone survives the exec
+        ::execv(program.c_str(), const_cast<char* const*>(argv));
+        [[maybe_unused]] auto written = ::write(pair[1], failure.data(), failure.size());
+        ::_exit(127);
     }
     ::close(pair[1]);
-    return Child{pid, pair[0]};
+    Child child{pid, pair[0]};
+    if (!WebViewChannel::writeAll(child.fd,
+                                  WebViewChannel::frame(WebViewChannel::pageScript, setup.pageScript)))
+    {
+        stop(child);
+        return std::nullopt;
+    }
+    return child;
 }
 
 void stop(Child& child)
