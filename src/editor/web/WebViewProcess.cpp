@@ -442,7 +442,10 @@ std::optional<Child> start(const Setup& setup)
     // only async-signal-safe calls are allowed.
     char background[16];
     std::snprintf(background, sizeof(background), "%06x", setup.backgroundRgb & 0xffffffu);
-    const std::string fdText = std::to_string(pair[1]);
+    // In the program the socket is descriptor 3, and no other descriptor of the
+    // host's (audio devices, files, sockets) goes with it.
+    constexpr int kProgramFd = 3;
+    const std::string fdText = std::to_string(kProgramFd);
     const char* argv[] = {program.c_str(), fdText.c_str(), background, setup.startAddress.c_str(), nullptr};
     const auto failure = WebViewChannel::frame(WebViewChannel::failed, "cannot start " + program);
 
@@ -455,9 +458,12 @@ std::optional<Child> start(const Setup& setup)
     }
     if (pid == 0)
     {
-        ::fcntl(pair[1], F_SETFD, 0); // this end alone survives the exec
+        if (pair[1] != kProgramFd)
+            ::dup2(pair[1], kProgramFd);
+        ::fcntl(kProgramFd, F_SETFD, 0); // this end alone survives the exec
+        ::close_range(kProgramFd + 1, ~0u, 0);
         ::execv(program.c_str(), const_cast<char* const*>(argv));
-        [[maybe_unused]] auto written = ::write(pair[1], failure.data(), failure.size());
+        [[maybe_unused]] auto written = ::write(kProgramFd, failure.data(), failure.size());
         ::_exit(127);
     }
     ::close(pair[1]);
