@@ -5,12 +5,12 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include "bridge/HostXErrors.h"
 #include "editor/web/WebEditor.h"
 #include "editor/web/WebViewHost.h"
 #include "plugin/EditorChoice.h"
 #include "plugin/ProcessorHarness.h"
 #include "storage/TempHome.h"
-#include "webview/HostXErrors.h"
 
 namespace vantrel::test
 {

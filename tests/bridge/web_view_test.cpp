@@ -2,10 +2,10 @@
 // resource provider talks to the processor through the page-side contract.
 #include <gtest/gtest.h>
 
+#include "bridge/HostXErrors.h"
 #include "editor/web/WebEditor.h"
 #include "plugin/ProcessorHarness.h"
 #include "storage/TempHome.h"
-#include "webview/HostXErrors.h"
 
 namespace vantrel::test
 {
@@ -48,7 +48,7 @@ protected:
             GTEST_SKIP() << "needs an X display (run under xvfb-run)";
         installHostXErrorHandler();
         pageText() = juce::File(VANTREL_SOURCE_DIR)
-                         .getChildFile("tests/webview/page.html")
+                         .getChildFile("tests/bridge/web_view_page.html")
                          .loadFileAsString()
                          .toStdString();
     }
@@ -115,6 +115,9 @@ TEST_F(WebViewTest, PageTalksToTheProcessorCompletelyAndInOrder)
     std::cout << "round trip median " << static_cast<double>(bridge.getReadyReport()["roundTripMedianMs"])
               << " ms, 90th percentile " << static_cast<double>(bridge.getReadyReport()["roundTripP90Ms"])
               << " ms\n";
+    ASSERT_TRUE(runUntil([&] { return bridge.getReadyReport().hasProperty("stayed"); }, 10000))
+        << "the page navigated away";
+    EXPECT_EQ(bridge.getReadyReport()["stayed"], juce::var("vantrel://app/"));
     editor.reset();
 
     EXPECT_EQ(filesBelow(home.home()).joinIntoString(", "), before.joinIntoString(", "))

@@ -3,12 +3,12 @@
 // set, a screenshot of the editor is written there to look at.
 #include <gtest/gtest.h>
 
+#include "bridge/HostXErrors.h"
+#include "bridge/ScreenCapture.h"
 #include "editor/web/WebEditor.h"
 #include "plugin/ProcessorHarness.h"
 #include "storage/TempHome.h"
 #include "ui/model/PatternText.h"
-#include "webview/HostXErrors.h"
-#include "webview/ScreenCapture.h"
 
 namespace vantrel::test
 {
