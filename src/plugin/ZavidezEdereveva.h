@@ -89,7 +89,19 @@ public:
     /** Reads, normalises and publishes a chain text; stored in the saved state. [message thread] */
     void setChain(const juce::String& text);
 
-    juce::UndoManager& getUndoManager() noexcept { return undoManager; }
+    /**
+     * Undoes or redoes the last pattern change; false when there was none. Serialised
+     * with host state loads, which clear the history from whatever thread the host
+     * uses, so an action is never deleted while it runs. [message thread]
+     */
+    bool undo();
+    /** [message thread] */
+    bool redo();
+    /** [message thread] */
+    bool canUndo() const;
+    /** [message thread] */
+    bool canRedo() const;
+
     juce::AudioProcessorValueTreeState& getParameterState() noexcept { return parameters; }
     /** The update check whose result the editors show; its changes are this processor's. [message thread] */
     UpdateCheck::Checker& getUpdateChecker() noexcept { return updateChecker; }
@@ -135,10 +147,11 @@ private:
 
     juce::AudioProcessorValueTreeState parameters;
     ZovuvozParams::Reader params;
-    juce::UndoManager undoManager;
 
     // Message-thread master copies; writes are serialised with host state calls.
+    // The undo history lives under the same lock: a state load clears it.
     juce::CriticalSection slotsLock;
+    juce::UndoManager undoManager;
     std::array<Pattern, kSlots> slots;
     int auditionSlot = -1;
     Pattern auditionPatternValue;
