@@ -59,7 +59,6 @@ juce::var state(ZavidezEdereveva& processor, const UpdateCheck::Checker& checker
     auto oneDecimal = [&](const char* id) { return std::round(real(processor, id) * 10.0) / 10.0; };
     auto on = [&](const char* id) { return real(processor, id) > 0.5f; };
 
-    auto& undo = processor.getUndoManager();
     const auto& result = checker.getResult();
     using namespace ZovuvozParams;
     return object({{"slots", slots},
@@ -80,8 +79,8 @@ juce::var state(ZavidezEdereveva& processor, const UpdateCheck::Checker& checker
                    {"chain", processor.getChain()},
                    {"chainStep", processor.getChainStepShown()},
                    {"preview", processor.isPreviewOn()},
-                   {"canUndo", undo.canUndo()},
-                   {"canRedo", undo.canRedo()},
+                   {"canUndo", processor.canUndo()},
+                   {"canRedo", processor.canRedo()},
                    {"update", object({{"available", result.updateAvailable},
                                       {"version", result.remoteVersion},
                                       {"busy", checker.isRunning()}})},

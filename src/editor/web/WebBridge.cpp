@@ -163,8 +163,7 @@ juce::var WebBridge::dispatch(const juce::String& name, Args args)
         return gesture(args);
     if (name == "undo" || name == "redo")
     {
-        auto& undo = processor.getUndoManager();
-        const bool done = name == "undo" ? undo.undo() : undo.redo();
+        const bool done = name == "undo" ? processor.undo() : processor.redo();
         pushState(true);
         return done;
     }
