@@ -2,6 +2,7 @@
 // and bridge.
 #include "bridge/BridgeFixture.h"
 #include "storage/TempHome.h"
+#include "storage/UiSettings.h"
 #include "ui/model/PatternText.h"
 
 #include <functional>
@@ -172,6 +173,24 @@ const EdgeCase kCases[] = {
          EXPECT_EQ(rig.call("library", {"save", "colours", "x", "#ffffff"})["ok"], juce::var(false));
          EXPECT_EQ(rig.call("library", {"save", "blockcats", "Reds", "#zz0000"})["ok"], juce::var(false));
          EXPECT_EQ(rig.call("library", {"rename", "patterns", "Keep"})["ok"], juce::var(false));
+     }},
+    {"SetScaleClampsKeepsAndResizes",
+     [](BridgeRig& rig)
+     {
+         EXPECT_EQ(rig.call("setScale", {2.0}), juce::var(1.5));
+         EXPECT_EQ(rig.call("setScale", {0.5}), juce::var(0.75));
+         EXPECT_EQ(rig.call("setScale", {1.25}), juce::var(1.25));
+         EXPECT_EQ(rig.services.scales, (std::vector<float>{1.5f, 0.75f, 1.25f}));
+         EXPECT_FLOAT_EQ(UiSettings::shared().getScale(), 1.25f);
+         rig.call("setScale", {1.0});
+     }},
+    {"LinksOpenOnlyOverHttps",
+     [](BridgeRig& rig)
+     {
+         rig.call("openNews"); // no news item: nothing opens
+         rig.call("download"); // no update: the maker's download page
+         EXPECT_EQ(rig.services.opened, juce::StringArray(UpdateCheck::Settings::downloadPage()));
+         EXPECT_TRUE(UpdateCheck::Settings::downloadPage().startsWith("https://"));
      }},
     {"RunningTurnsFalseWithinEightTicksOfAnIdleAudioThread",
      [](BridgeRig& rig)
