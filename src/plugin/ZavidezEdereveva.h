@@ -11,6 +11,7 @@
 #include "plugin/HitDetector.h"
 #include "plugin/PatternSnapshot.h"
 #include "plugin/ZovuvozParams.h"
+#include "storage/UpdateChecker.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -102,6 +103,8 @@ public:
     bool canRedo() const;
 
     juce::AudioProcessorValueTreeState& getParameterState() noexcept { return parameters; }
+    /** The update check whose result the editors show; its changes are this processor's. [message thread] */
+    UpdateCheck::Checker& getUpdateChecker() noexcept { return updateChecker; }
 
     // Read-outs for the editors ----------------------------------------------
     /** Values one engine publishes. [any thread] */
@@ -191,6 +194,9 @@ private:
 
     BypassRing bypassRing;
     juce::AudioBuffer<float> bypassScratch;
+
+    // Last, so that a check in progress stops before anything it reports to goes.
+    UpdateCheck::Checker updateChecker{*this};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ZavidezEdereveva)
 };
