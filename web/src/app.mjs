@@ -104,7 +104,9 @@ async function main() {
             page.setSlotText(withLayer(backend.S.slots[backend.S.slot], page.layer(), text));
         },
         setSlotText(slotText) {
-            backend.setPattern(backend.S.slot, slotText);
+            // An unchanged text is no change for the backend, but the view (layer, selection) may be.
+            if (slotText === backend.S.slots[backend.S.slot]) render();
+            else backend.setPattern(backend.S.slot, slotText);
         },
         audition(text) {
             backend.audition(backend.S.slot, text === '' ? '' : withLayer(backend.S.slots[backend.S.slot], page.layer(), text));

@@ -147,7 +147,7 @@ export function createGrid(canvas, page) {
             ctx.fillRect(x0, top + 2, w, h - 4);
         }
         // The shape the block plays, in ink.
-        if (w > 10 && h > 20) {
+        if (w > 10 && h > 2 * COLLAPSED) {
             const blockBeats = (b.length / TICKS) * beats;
             const points = model.glyph(b.mode, b.variant, blockBeats, 24);
             if (Array.isArray(points) && points.length > 1) {

@@ -56,7 +56,8 @@ export function createPresets(page) {
 
     categoryButton.addEventListener('click', () => {
         const ui = page.ui;
-        const names = ui.tab === 'gates' ? ['Gates', 'Pumps & fades', 'My gates'] : cat.categories;
+        const mine = (page.backend.library.patterns || []).map((p) => p.category || '').filter(Boolean);
+        const names = ui.tab === 'gates' ? ['Gates', 'Pumps & fades', 'My gates'] : [...new Set([...mine, ...cat.categories])];
         const current = ui.tab === 'gates' ? ui.gateCategory : ui.category;
         showMenu(
             categoryButton,

@@ -122,7 +122,9 @@ export function createRow(page) {
     }
 
     // Pattern menu ------------------------------------------------------------------
-    nameButton.addEventListener('click', () => {
+    nameButton.addEventListener('click', () => page.presets.toggle());
+    const menuButton = $('patternMenu');
+    menuButton.addEventListener('click', () => {
         const mine = page.backend.library.patterns || [];
         const items = mine.map((p) => ({ label: p.name, action: () => page.setPattern(p.text) }));
         if (mine.length) items.push('-');
@@ -141,7 +143,7 @@ export function createRow(page) {
             items.push('-');
             for (const p of mine) items.push({ label: 'Delete ' + p.name, action: () => page.libraryCall('remove', 'patterns', p.name, '', '') });
         }
-        showMenu(nameButton, items, page.stageScale());
+        showMenu(menuButton, items, page.stageScale());
     });
 
     // Length box ------------------------------------------------------------------

@@ -58,7 +58,7 @@ export function createSettings(page, hello) {
         }
     });
     $('settingsDone').addEventListener('click', () => toggle(false));
-    $('versionText').textContent = 'Version ' + (hello.version || '');
+    $('versionText').textContent = hello.version ? 'Version ' + hello.version : 'Preview in a browser';
     $('about').textContent = (hello.about || '').trim();
 
     function toggle(show = sheet.hidden) {
