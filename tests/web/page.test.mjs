@@ -195,6 +195,25 @@ describe('browser backend', () => {
         await p.close();
     });
 
+    test('while playing, each frame redraws from cached answers: no model calls', async () => {
+        const p = await openPage(env);
+        const calls = await p.page.evaluate(async () => {
+            const v = globalThis.vantrelPage;
+            v.backend.setSlot(9);
+            await v.backend.setPreview(true);
+            const frame = () => new Promise((r) => requestAnimationFrame(() => r()));
+            for (let i = 0; i < 5; ++i) await frame();
+            const start = v.model.stats.calls;
+            const drawn = v.frames;
+            for (let i = 0; i < 30; ++i) await frame();
+            return { calls: v.model.stats.calls - start, redraws: v.frames - drawn };
+        });
+        assert.ok(calls.redraws >= 25, `the playhead redraws every frame (${calls.redraws})`);
+        assert.equal(calls.calls, 0);
+        assert.equal(await p.page.locator('#previewButton').innerText(), 'Playing');
+        await p.close();
+    });
+
     test('the stage fits the window: 520 × 330 gives scale 0.5', async () => {
         const p = await openPage(env, { width: 520, height: 330 });
         assert.equal((await report(p.page)).scale, 0.5);

@@ -180,6 +180,7 @@ async function main() {
 
     function frame() {
         drawQueued = false;
+        page.frames = (page.frames || 0) + 1;
         const easing = page.grid.draw();
         drawTimeStrip(document.getElementById('time'), page);
         if (easing || page.playTick(model.parse(page.shownText()).beats) !== null) page.requestDraw();
