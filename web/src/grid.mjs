@@ -156,8 +156,8 @@ export function createGrid(canvas, page) {
                 ctx.beginPath();
                 const gx = x0 + 4;
                 const gw = w - 11;
-                const gy = top + 8;
-                const gh = h - 18;
+                const gy = top + 22; // under the label
+                const gh = h - 30;
                 points.forEach(([px, py], i) => {
                     const x = gx + px * gw;
                     const y = gy + (1 - Math.max(0, Math.min(1, py))) * gh;
@@ -172,7 +172,7 @@ export function createGrid(canvas, page) {
         if (w > 36 && h > 24) {
             ctx.fillStyle = t.ink;
             ctx.font = '700 11px Sora, sans-serif';
-            ctx.fillText(label, x0 + 5, top + h - 8, w - 10);
+            ctx.fillText(label, x0 + 5, h > 2 * COLLAPSED ? top + 15 : top + h / 2 + 4, w - 10);
         }
     }
 
