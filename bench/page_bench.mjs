@@ -53,7 +53,11 @@ const native = JSON.parse(
         '--benchmark_min_time=0.1',
     ]).toString(),
 );
-const nativeNs = (name) => native.benchmarks.find((b) => b.run_name === name && b.aggregate_name === 'median').real_time;
+const UNIT_NS = { ns: 1, us: 1e3, ms: 1e6, s: 1e9 };
+const nativeNs = (name) => {
+    const b = native.benchmarks.find((x) => x.run_name.startsWith(name + '/') && x.aggregate_name === 'median');
+    return b.real_time * UNIT_NS[b.time_unit];
+};
 
 console.log('model call        wasm ns   native ns   ratio (target <= 3)');
 for (const [name, call] of Object.entries(calls)) {

@@ -130,6 +130,23 @@ describe('browser backend', () => {
         await p.close();
     });
 
+    test('nudging moves every block a step (a tick with Shift), wrapping round the end', async () => {
+        const p = await openPage(env);
+        const { page } = p;
+        await page.click('#slots button[data-slot="2"]'); // a stop block on steps 12 to 15
+        await page.keyboard.press('Alt+ArrowRight');
+        assert.equal((await shown(page)).text, '1bar|0+1:stop:tape,13+3:stop:tape', 'the last step wraps to the start');
+        const spans = async () => blocksOf(await shown(page), 0).map((b) => b.slice(0, 2));
+        await page.keyboard.press('Alt+ArrowLeft');
+        assert.deepEqual(await spans(), [[144, 36], [180, 12]], 'back in place, as the two pieces the wrap made');
+        await page.keyboard.press('Alt+Shift+ArrowLeft');
+        assert.deepEqual(await spans(), [[143, 36], [179, 12]]);
+        await page.click('#patternMenu');
+        await menuItem(page, 'Nudge right a step').click();
+        assert.deepEqual(await spans(), [[0, 11], [155, 36], [191, 1]]);
+        await p.close();
+    });
+
     test('dice and vary replace the shown layer and clear the selection', async () => {
         const p = await openPage(env);
         const { page } = p;

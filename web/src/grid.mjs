@@ -290,8 +290,11 @@ export function createGrid(canvas, page) {
             const { start, end, lanes } = G.range;
             const span = end - start;
             const at = Math.max(0, Math.min(TICKS - span, snap(tick - G.grab, shift)));
-            const snippet = model.lift(original, start, start + 1 + (G.kind === 'movingRun' ? span - 1 : 0), lanes);
-            const base = alt ? original : model.erase(original, start, end, lanes);
+            // What is lifted and what stays behind do not depend on the pointer: work them out once.
+            G.snippet ??= model.lift(original, start, G.kind === 'movingRun' ? end : start + 1, lanes);
+            G.erased ??= model.erase(original, start, end, lanes);
+            const snippet = G.snippet;
+            const base = alt ? original : G.erased;
             G.sel = { start: at, end: at + span, lanes };
             return at === start && !alt ? original : model.stamp(base, snippet, at);
         }

@@ -63,6 +63,8 @@ export function installKeys(page) {
             copy();
             remove();
         } else if (mod && key === 'v') paste();
+        else if (event.altKey && (event.key === 'ArrowLeft' || event.key === 'ArrowRight'))
+            page.nudge((event.key === 'ArrowLeft' ? -1 : 1) * (event.shiftKey ? 1 : cat.ticksPerStep));
         else if (event.key === '[') step(-1);
         else if (event.key === ']') step(1);
         else if (event.key === '{') page.layerAction('left');

@@ -138,6 +138,8 @@ export function createRow(page) {
                 },
             },
             { label: 'Clear pattern', action: () => page.setPattern(model.parse(model.parse(page.shownText()).length + '|').text) },
+            { label: 'Nudge left a step', action: () => page.nudge(-cat.ticksPerStep) },
+            { label: 'Nudge right a step', action: () => page.nudge(cat.ticksPerStep) },
         );
         if (mine.length) {
             items.push('-');
@@ -145,6 +147,22 @@ export function createRow(page) {
         }
         showMenu(menuButton, items, page.stageScale());
     });
+
+    /** Every block moved by `ticks` (negative: left), wrapping round the pattern's end. */
+    page.nudge = (ticks) => {
+        const text = page.shownText();
+        const total = cat.steps * cat.ticksPerStep;
+        const right = ((ticks % total) + total) % total;
+        if (right === 0) return;
+        const cut = total - right;
+        const head = model.lift(model.erase(text, cut, total, 7), 0, total, 7);
+        const tail = model.lift(model.erase(text, 0, cut, 7), cut, total, 7);
+        let moved = model.parse(model.parse(text).length + '|').text;
+        if (model.parseSnippet(head).text) moved = model.stamp(moved, head, right);
+        if (model.parseSnippet(tail).text) moved = model.stamp(moved, tail, 0);
+        page.ui.sel = null;
+        page.setPattern(moved);
+    };
 
     // Length box ------------------------------------------------------------------
     const unitBeats = () => (page.ui.lengthUnit === 'bars' ? 4 : 1);
