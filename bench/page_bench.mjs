@@ -92,10 +92,32 @@ try {
         await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => r())));
     }
     const afterDrag = await metrics();
+    // The same steps timed inside the page: the pointer event's handler (model call) and the
+    // redraw of grid and time strip, as one frame does them.
+    const inPage = await page.evaluate(
+        ([x0, y, width]) => {
+            const v = globalThis.vantrelPage;
+            const canvas = document.getElementById('grid');
+            const times = [];
+            for (let i = 1; i <= 120; ++i) {
+                const start = performance.now();
+                // With Shift a move lands on ticks, so every step is a new pattern: no cached answers.
+                const clientX = x0 + (i * width) / 192;
+                canvas.dispatchEvent(new PointerEvent('pointermove', { clientX, clientY: y, shiftKey: true, bubbles: true }));
+                v.drawNow();
+                times.push(performance.now() - start);
+            }
+            times.sort((a, b) => a - b);
+            return { median: times[60], p90: times[108] };
+        },
+        [x0, y, box.width],
+    );
     await page.mouse.up();
     const perStep = (key) => ((afterDrag[key] - before[key]) * 1000) / steps;
     const task = perStep('TaskDuration');
-    console.log(`\ndrag step on "${busiest}": main thread ${task.toFixed(2)} ms (script ${perStep('ScriptDuration').toFixed(2)} ms,` +
+    console.log(`\ndrag step on "${busiest}", in the page: pointer event + model + redraw ${inPage.median.toFixed(2)} ms median,` +
+        ` ${inPage.p90.toFixed(2)} ms at the 90th percentile (target <= 4 ms)`);
+    console.log(`drag step with real mouse moves: main thread ${task.toFixed(2)} ms (script ${perStep('ScriptDuration').toFixed(2)} ms,` +
         ` layout+style ${(perStep('LayoutDuration') + perStep('RecalcStyleDuration')).toFixed(2)} ms);` +
         ` ${(task / (1000 / 60)).toFixed(3)} of a 60 Hz frame (target <= 0.25)`);
 

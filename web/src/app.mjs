@@ -176,6 +176,7 @@ async function main() {
             page.render();
         },
         render,
+        drawNow: () => frame(),
     };
 
     function frame() {
