@@ -68,6 +68,24 @@ describe('browser backend', () => {
         await p.close();
     });
 
+    test('selected blocks: copy and paste at the pointer, duplicate after them, delete', async () => {
+        const p = await openPage(env);
+        const { page } = p;
+        await page.click('#slots button[data-slot="2"]'); // a stop block on steps 12 to 15
+        const block = await gridPoint(page, 0, 160);
+        await page.mouse.click(block.x, block.y);
+        await page.keyboard.press('Control+c');
+        const target = await gridPoint(page, 0, 2 * STEP + 3);
+        await page.mouse.move(target.x, target.y);
+        await page.keyboard.press('Control+v');
+        assert.deepEqual(blocksOf(await shown(page), 0), [[24, 48, 'stop'], [144, 48, 'stop']]);
+        await page.keyboard.press('Control+d'); // the pasted run is selected; its copy follows it
+        assert.deepEqual(blocksOf(await shown(page), 0), [[24, 48, 'stop'], [72, 48, 'stop'], [144, 48, 'stop']]);
+        await page.keyboard.press('Delete');
+        assert.deepEqual(blocksOf(await shown(page), 0), [[24, 48, 'stop'], [144, 48, 'stop']]);
+        await p.close();
+    });
+
     test('layers: at most four, the last one stays, moves stop at the ends', async () => {
         const p = await openPage(env);
         const { page } = p;

@@ -312,7 +312,12 @@ export function createGrid(canvas, page) {
 
     function update(event) {
         const G = page.G;
-        if (!G) return;
+        if (!G) {
+            // Where a pasted snippet lands: the step under the pointer.
+            const p = point(event);
+            page.ui.hoverTick = laneAt(p.y) >= 0 ? Math.min(cat.steps - 1, Math.floor(xTick(p.x) / STEP)) * STEP : null;
+            return;
+        }
         const p = point(event);
         if (!G.dragging) {
             if (Math.hypot(p.x - G.press.x, p.y - G.press.y) < DRAG_START && G.kind !== 'painting') return;
@@ -413,6 +418,7 @@ export function createGrid(canvas, page) {
     globalThis.addEventListener('blur', () => finish(true));
     document.addEventListener('visibilitychange', () => document.hidden && finish(true));
     canvas.addEventListener('contextmenu', (event) => event.preventDefault());
+    canvas.addEventListener('pointerleave', () => (page.ui.hoverTick = null));
 
     return { draw, layout, refocus, cancel: () => finish(false), tickX, laneTops: () => laneTops(heights) };
 }

@@ -32,12 +32,13 @@ export function installKeys(page) {
         page.setPattern(model.erase(text, sel.start, sel.end, sel.lanes));
     });
     const copy = () => withSelection((text, sel) => (page.ui.snippet = model.lift(text, sel.start, sel.end, sel.lanes)));
-    /** A snippet lands right after the selection, else at the start. */
-    function paste(snippet = page.ui.snippet) {
+    /** A snippet lands at the step under the pointer, else right after the selection, else at the start. */
+    function paste(snippet = page.ui.snippet, atPointer = true) {
         if (!snippet) return;
         const span = model.parseSnippet(snippet).span || 0;
         const sel = page.ui.sel;
-        const at = sel && sel.end + span <= TICKS ? sel.end : 0;
+        const hover = atPointer ? page.ui.hoverTick : null;
+        const at = hover !== null && hover !== undefined ? hover : sel && sel.end + span <= TICKS ? sel.end : 0;
         page.ui.sel = { start: at, end: at + span, lanes: sel ? sel.lanes : 7 };
         page.setPattern(model.stamp(page.shownText(), snippet, at));
     }
@@ -57,7 +58,7 @@ export function installKeys(page) {
         else if (event.key === 'Delete' || event.key === 'Backspace') remove();
         else if (mod && key === 'd') {
             const snippet = page.ui.sel && model.lift(page.shownText(), page.ui.sel.start, page.ui.sel.end, page.ui.sel.lanes);
-            paste(snippet);
+            paste(snippet, false); // a duplicate goes right after the original
         } else if (mod && key === 'c') copy();
         else if (mod && key === 'x') {
             copy();
