@@ -375,6 +375,25 @@ describe('against the real processor', { skip: !bridgeTool && 'VANTREL_BRIDGE_TO
         await p.close();
     }));
 
+    test('while the host plays, the page follows the play report and draws the peaks of the shown layer', withBridge(async (bridge) => {
+        const p = await openWith(bridge);
+        const { page } = p;
+        await page.click('#slots button[data-slot="9"]');
+        await bridge.send({ play: 200, bpm: 120 });
+        await bridge.send({ tick: 3 });
+        await page.waitForFunction(() => globalThis.vantrelPage.head && globalThis.vantrelPage.head.running && globalThis.vantrelPage.peaks);
+        const seen = await page.evaluate(() => {
+            const v = globalThis.vantrelPage;
+            return { peaks: v.peaks.length, loudest: Math.max(...v.peaks), tick: v.playTick(v.model.parse(v.shownText()).beats) };
+        });
+        assert.equal(seen.peaks, 192);
+        assert.ok(seen.loudest > 0, 'the drum loop left peaks');
+        assert.ok(seen.tick >= 0 && seen.tick < 192, `the playhead is inside the pattern (${seen.tick})`);
+        assert.deepEqual(named(bridge, 'showLayer').at(-1).args, [0]);
+        assert.deepEqual(p.errors, []);
+        await p.close();
+    }));
+
     test('in the plug-in window of 1040·s × 660·s the page fills it at scale s', withBridge(async (bridge) => {
         await bridge.send({ call: 'setScale', args: [1.5] });
         const p = await openWith(bridge, { width: 1560, height: 990 });
