@@ -2,7 +2,7 @@
 SHELL := /bin/bash
 .SHELLFLAGS := -eu -o pipefail -c
 
-.PHONY: deps build test test-release test-sanitizers test-wasm demo bench format clean
+.PHONY: deps build web test test-release test-sanitizers test-wasm demo bench format clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -10,6 +10,13 @@ deps:
 build: deps
 	cmake --preset release
 	cmake --build --preset release
+	bash scripts/build-web.sh
+
+# The editor page in an ordinary browser: build/web served on http://127.0.0.1:$(PORT)/.
+PORT ?= 8123
+web: deps
+	bash scripts/build-web.sh
+	PORT=$(PORT) node scripts/serve-web.mjs build/web
 
 # Release build with every suite (the host tests load the bundle it builds), then the
 # JUCE-free libraries under the address, undefined-behaviour and thread sanitizers, the

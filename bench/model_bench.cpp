@@ -6,6 +6,7 @@
 
 #include "ui/model/EditOperations.h"
 #include "ui/model/FactoryPatterns.h"
+#include "ui/model/PageJson.h"
 #include "ui/model/PatternText.h"
 #include "ui/model/RandomPatterns.h"
 
@@ -88,6 +89,8 @@ const int registered = []
 
     using namespace vantrel;
     // A drag's next step: each starts again from the text the drag began with.
+    // The web page's read of a pattern: parse and the JSON answer it gets.
+    registerEdit("Page/parse", [](std::string_view t) { return pageParse(t); });
     registerEdit("Edit/paint", [](std::string_view t) { return paint(t, 30, 90, "repeat", 2); });
     registerEdit("Edit/erase", [](std::string_view t) { return erase(t, 20, 150, 7); });
     registerEdit("Edit/resize", [](std::string_view t) { return resize(t, 3, 12, 100); });
