@@ -37,10 +37,12 @@ public:
     static constexpr int kLatency = 8;
     static constexpr int kMaxChannels = 2;
 
-    /** Sizes every buffer; the only place that allocates. [audio thread, from prepareToPlay] */
+    /** Sizes every buffer; the only place that allocates or maps memory. [message thread, from prepareToPlay,
+     * while the host does not process] */
     void prepare(double sampleRate, int maximumBlock, int channels);
 
-    /** Clears capture, voices, lanes and clock memory. [audio thread] */
+    /** Forgets the capture and clears voices, lanes and clock memory; cheap. [any thread, not while
+     * processing] */
     void reset() noexcept;
 
     /** Settings read from the host parameters once per block. [audio thread] */

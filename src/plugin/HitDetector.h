@@ -13,7 +13,8 @@ class HitDetector
 public:
     static constexpr int kMaxHits = 32;
 
-    /** Computes the envelope coefficients and the hold-off for a sample rate; clears. [audio thread] */
+    /** Computes the envelope coefficients and the hold-off for a sample rate; clears. [message thread, from
+     * prepareToPlay, while the host does not process] */
     void prepare(double sampleRate) noexcept;
 
     /** Clears the envelopes and the hold-off. [audio thread] */

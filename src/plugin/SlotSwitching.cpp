@@ -154,14 +154,26 @@ void ZavidezEdereveva::renderBlock(juce::AudioBuffer<float>& buffer, juce::MidiB
         haveBar = false;
         block.chainStep = -1;
 
-        if (slotRequest.exchange(false) || paramSlot < 0)
+        // A picked slot plays at once. The parameter read above may predate the pick,
+        // so the pick also stands for what the parameter says, and the parameter then
+        // catching up is no change that would go through Trigger Sync.
+        if (const int requested = slotRequest.exchange(-1); requested >= 0)
+        {
+            playingSlot = requested;
+            pendingSlot = -1;
+            paramSlot = requested;
+        }
+        else if (paramSlot < 0)
         {
             playingSlot = values.slot;
             pendingSlot = -1;
+            paramSlot = values.slot;
         }
         else if (values.slot != paramSlot)
+        {
             select(block, values.slot, 0, false); // automation goes through Trigger Sync
-        paramSlot = values.slot;
+            paramSlot = values.slot;
+        }
 
         if (values.midiSelect)
             for (const auto event : midi)

@@ -75,6 +75,7 @@ void ZavidezEdereveva::prepareToPlay(double rate, int maximumBlock)
 
     // setLatencySamples tells the host only when the value changes.
     setLatencySamples(kLatencySamples);
+    prepared = true;
 }
 
 void ZavidezEdereveva::applyEngineSettings(const ZovuvozParams::BlockValues& values) noexcept
@@ -102,8 +103,23 @@ void ZavidezEdereveva::reset()
     bypassRing.clear();
 }
 
+void ZavidezEdereveva::passDelayed(juce::AudioBuffer<float>& buffer) noexcept
+{
+    const int n = buffer.getNumSamples();
+    const int channels = buffer.getNumChannels();
+    bypassRing.exchange(buffer.getArrayOfWritePointers(), std::min(channels, 2), n);
+    for (int ch = 2; ch < channels; ++ch)
+        buffer.clear(ch, 0, n);
+}
+
 void ZavidezEdereveva::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    if (!prepared)
+    {
+        // Nothing is sized yet: the host hears its input, as late as we report.
+        passDelayed(buffer);
+        return;
+    }
     const int n = buffer.getNumSamples();
     const int c = std::min(buffer.getNumChannels(), getTotalNumInputChannels());
     if (c >= 1 && n >= 1)
@@ -113,6 +129,11 @@ void ZavidezEdereveva::processBlock(juce::AudioBuffer<float>& buffer, juce::Midi
 
 void ZavidezEdereveva::processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    if (!prepared)
+    {
+        passDelayed(buffer);
+        return;
+    }
     const int n = buffer.getNumSamples();
     const int channels = buffer.getNumChannels();
 
@@ -143,9 +164,7 @@ void ZavidezEdereveva::processBlockBypassed(juce::AudioBuffer<float>& buffer, ju
         offset += count;
     }
 
-    bypassRing.exchange(buffer.getArrayOfWritePointers(), std::min(channels, 2), n);
-    for (int ch = 2; ch < channels; ++ch)
-        buffer.clear(ch, 0, n);
+    passDelayed(buffer);
 }
 
 // Editing --------------------------------------------------------------------
@@ -193,7 +212,7 @@ void ZavidezEdereveva::selectSlot(int slot)
         param->setValueNotifyingHost(param->convertTo0to1(static_cast<float>(value)));
         param->endChangeGesture();
     }
-    slotRequest.store(true);
+    slotRequest.store(value - 1);
     shownSlot.store(value - 1, std::memory_order_relaxed);
 }
 
@@ -229,6 +248,7 @@ bool ZavidezEdereveva::setPreview(bool on)
     // the audio thread reads it only after it sees the flag.
     const bool playing = on && previewLoop.loaded();
     previewOn.exchange(playing);
+    previewShown = playing;
     sendChangeMessage();
     return playing == on;
 }
@@ -265,8 +285,8 @@ void ZavidezEdereveva::setChain(const juce::String& text)
 void ZavidezEdereveva::storeChain(const juce::String& text)
 {
     auto parsed = parseChain(text.toStdString());
+    // chainText is the one copy: the state writer puts it into the saved state itself.
     chainText = juce::String(parsed.text);
-    parameters.state.setProperty("chain", chainText, nullptr);
     chainSteps.publish(std::make_unique<ChainSteps>(parsed.steps));
 }
 
@@ -292,9 +312,18 @@ void ZavidezEdereveva::publishPatterns()
 
 void ZavidezEdereveva::timerCallback()
 {
-    const juce::ScopedLock lock(slotsLock);
-    snapshots.collect();
-    chainSteps.collect();
+    {
+        const juce::ScopedLock lock(slotsLock);
+        snapshots.collect();
+        chainSteps.collect();
+    }
+    // The audio thread ends the preview when the host starts playing; the editors
+    // learn it here, since the audio thread may not send messages.
+    if (const bool on = previewOn.load(); on != previewShown)
+    {
+        previewShown = on;
+        sendChangeMessage();
+    }
 }
 
 size_t ZavidezEdereveva::ownedSnapshots() const

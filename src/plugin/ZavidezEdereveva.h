@@ -47,14 +47,18 @@ public:
     bool hasEditor() const override { return true; }
     juce::AudioProcessorEditor* createEditor() override;
 
-    /** [audio thread] */
+    /**
+     * Sizes (allocates and maps) every buffer of the audio path. JUCE's VST3 wrapper
+     * calls it from the host's setup calls, not from the audio callback.
+     * [message thread, while the host does not process]
+     */
     void prepareToPlay(double sampleRate, int maximumBlock) override;
     void releaseResources() override {}
-    /** Takes the callback lock. [any thread] */
+    /** Takes the callback lock and holds it only for cheap clears. [any thread] */
     void reset() override;
-    /** [audio thread] */
+    /** Before prepareToPlay the input comes back delayed by the latency. [audio thread] */
     void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
-    /** [audio thread] */
+    /** The input delayed by the latency, the engines rendering on behind it. [audio thread] */
     void processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
     using juce::AudioProcessor::processBlockBypassed;
@@ -104,6 +108,8 @@ public:
 
 private:
     void timerCallback() override;
+    /** Puts out the input delayed by the latency, keeping the newest input. [audio thread] */
+    void passDelayed(juce::AudioBuffer<float>& buffer) noexcept;
 
     /** Copies the slots (and the audition) into a new snapshot and hands it over. [message thread, or a host
      * state call] */
@@ -167,15 +173,19 @@ private:
     double barLength = 4.0;
     std::int64_t barIndex = 0;
 
-    std::atomic<bool> slotRequest{false};
+    // The slot selectSlot asked for, -1 when none: one word, so that the audio thread
+    // takes the request and its slot together whatever it read of the parameter.
+    std::atomic<int> slotRequest{-1};
     std::atomic<int> shownSlot{0};
     std::atomic<int> chainStepShown{-1};
 
     // The preview loop plays in place of the input while the host is stopped.
     std::atomic<bool> previewOn{false};
+    bool previewShown = false; // what the editors were last told [message thread]
     juce::AudioBuffer<float> previewAudio;
     PreviewLoop previewLoop;
 
+    bool prepared = false; // set by prepareToPlay; processing before it only delays
     BypassRing bypassRing;
     juce::AudioBuffer<float> bypassScratch;
 
