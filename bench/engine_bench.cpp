@@ -1,8 +1,8 @@
 // Cost of the layer engine, stereo at 48 kHz in 512-sample blocks at 120 BPM.
 //
-// Every figure is reported twice: as a real-time factor ("rtf": seconds of audio per
-// second of CPU) and as "xDelay", the time over that of a bare 32-sample stereo delay
-// line measured in alternation with it (DelayReference.h).
+// Each block is the same fresh noise (the 4 KiB copy is inside the figure). Every figure is reported twice:
+// as a real-time factor ("rtf": seconds of audio per second of CPU) and as "xDelay", the time over that of a
+// bare 32-sample stereo delay line measured in alternation with it (DelayReference.h).
 #include "engine/LayerEngine.h"
 #include "ui/model/FactoryPatterns.h"
 #include "ui/model/PatternText.h"
@@ -55,15 +55,19 @@ void slot(benchmark::State& state, const std::string& text, int band, int resamp
         engine.setBandSplit(250.0f);
         engine.setResample(resample);
     }
-    // The block is processed in place again and again; the engines keep it bounded.
-    StereoBlock block;
+    // Every block starts from the same noise: fed its own output, a slot that mutes
+    // would go on to measure silence.
+    StereoBlock source;
     std::uint32_t seed = 7;
-    block.fill(seed);
+    source.fill(seed);
+    StereoBlock block;
     const double beatsPerSample = kTempo / 60.0 / kRate;
     long blocks = 0;
     measure(state,
             [&]
             {
+                block.left = source.left;
+                block.right = source.right;
                 const double beats = static_cast<double>(blocks) * kBlock * beatsPerSample;
                 for (std::size_t k = 0; k < engineCount; ++k)
                     engines[k].process(block.channels, 2, kBlock, layers[k], 0,

@@ -45,6 +45,7 @@ TEST(EngineRealTime, ProcessingAllocatesNothing)
                 engine.setSmooth(done > 20000 ? 0.5f : 4.0f);
             }
             EXPECT_EQ(counter.count(), 0) << text;
+            EXPECT_EQ(counter.frees(), 0) << text;
         }
     }
 }

@@ -69,6 +69,7 @@ TEST(RealTime, LanesAndTransportAllocateNothing)
             renderPreview(channels, 1, 512, loop, t.previewSample, 48000.0);
     }
     EXPECT_EQ(counter.count(), 0);
+    EXPECT_EQ(counter.frees(), 0);
 }
 
 TEST(RealTime, EngineWithLanesAllocatesNothingOnceRunning)
@@ -91,6 +92,7 @@ TEST(RealTime, EngineWithLanesAllocatesNothingOnceRunning)
         engine.process(channels, 2, 512, layer, 0, position);
     }
     EXPECT_EQ(counter.count(), 0);
+    EXPECT_EQ(counter.frees(), 0);
 }
 
 } // namespace

@@ -177,6 +177,110 @@ TEST(HostRobustness, ParametersChangedFromAnotherThreadWhileProcessing)
     plugin->releaseResources();
 }
 
+// The host's saved state with every slot of the plug-in holding `text`, edited as a
+// project file would carry it: the host keeps the plug-in's own state in base64 under
+// "IComponent".
+juce::MemoryBlock withEverySlot(const juce::MemoryBlock& hostState, const juce::String& text)
+{
+    auto host =
+        juce::AudioProcessor::getXmlFromBinary(hostState.getData(), static_cast<int>(hostState.getSize()));
+    auto* component = host != nullptr ? host->getChildByName("IComponent") : nullptr;
+    if (component == nullptr)
+        return {};
+    juce::MemoryBlock own;
+    if (!own.fromBase64Encoding(component->getAllSubText()))
+        return {};
+    auto xml = juce::AudioProcessor::getXmlFromBinary(own.getData(), static_cast<int>(own.getSize()));
+    auto* patterns = xml != nullptr ? xml->getChildByName("Patterns") : nullptr;
+    if (patterns == nullptr)
+        return {};
+    for (auto* slot : patterns->getChildIterator())
+        slot->setAttribute("text", text);
+    juce::MemoryBlock edited;
+    juce::AudioProcessor::copyXmlToBinary(*xml, edited);
+    component->deleteAllTextElements();
+    component->addTextElement(edited.toBase64Encoding());
+    juce::MemoryBlock result;
+    juce::AudioProcessor::copyXmlToBinary(*host, result);
+    return result;
+}
+
+// The plug-in's own "Patterns" element inside a host state.
+std::unique_ptr<juce::XmlElement> patternsOf(const juce::MemoryBlock& hostState)
+{
+    auto host =
+        juce::AudioProcessor::getXmlFromBinary(hostState.getData(), static_cast<int>(hostState.getSize()));
+    auto* component = host != nullptr ? host->getChildByName("IComponent") : nullptr;
+    juce::MemoryBlock own;
+    if (component == nullptr || !own.fromBase64Encoding(component->getAllSubText()))
+        return {};
+    auto xml = juce::AudioProcessor::getXmlFromBinary(own.getData(), static_cast<int>(own.getSize()));
+    auto* patterns = xml != nullptr ? xml->getChildByName("Patterns") : nullptr;
+    return patterns != nullptr ? std::make_unique<juce::XmlElement>(*patterns) : nullptr;
+}
+
+TEST(HostRobustness, StatesRestoredWhileProcessingHandPatternsOverCleanly)
+{
+    // The host's message thread loads projects while the audio thread plays: every
+    // restore publishes new patterns that the audio thread takes at its next block,
+    // and the timer frees the ones it has left. Run under the thread sanitizer too.
+    constexpr int rounds = 400;
+    auto plugin = instantiate(48000.0, 128);
+    ASSERT_NE(plugin, nullptr);
+    plugin->prepareToPlay(48000.0, 128);
+    host_support::PlayingTransport transport(48000.0);
+    plugin->setPlayHead(&transport);
+
+    const auto original = saveState(*plugin);
+    const juce::MemoryBlock states[] = {
+        withEverySlot(original, "1bar|0+4:repeat:1/16,4+4:reverse:normal,8+8:half:keep,8+8:mute:gate16"),
+        withEverySlot(original, "2bars|0+16:custom:0~0/96~96/192~0#custom-k;1bar|0+16:filter:wob8"),
+    };
+    for (const auto& state : states)
+        ASSERT_GT(state.getSize(), 0u);
+
+    std::atomic<int> processed{0};
+    std::atomic<int> restores{0};
+    std::atomic<int> unclean{0};
+    std::thread audio(
+        [&]
+        {
+            juce::Random random(3);
+            juce::AudioBuffer<float> buffer(2, 128);
+            juce::MidiBuffer midi;
+            for (int round = 0; round < rounds; ++round)
+            {
+                host_support::fillNoise(buffer, random);
+                plugin->processBlock(buffer, midi);
+                transport.advance(128);
+                unclean += countUnclean(buffer);
+                processed.store(round + 1);
+                // Keep pace with the restores so the two overlap throughout.
+                while (restores.load() < round / 8)
+                    std::this_thread::yield();
+            }
+        });
+
+    while (processed.load() < rounds)
+    {
+        restoreState(*plugin, states[restores.load() % 2]);
+        ++restores;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
+    }
+    audio.join();
+
+    EXPECT_GE(restores.load(), (rounds - 1) / 8);
+    EXPECT_EQ(unclean.load(), 0);
+    // The last restore is what the plug-in holds.
+    const auto last = patternsOf(states[(restores.load() - 1) % 2]);
+    const auto now = patternsOf(saveState(*plugin));
+    ASSERT_NE(last, nullptr);
+    ASSERT_NE(now, nullptr);
+    EXPECT_TRUE(now->isEquivalentTo(last.get(), false));
+    plugin->setPlayHead(nullptr);
+    plugin->releaseResources();
+}
+
 TEST(HostRobustness, StateRestoreBringsBackEveryParameterExactly)
 {
     auto first = instantiate();

@@ -135,6 +135,7 @@ TEST(ProcessorFrame, AudioThreadNeitherAllocatesNorLocksNorOpensFiles)
             h.processor->processBlock(block, midi);
         const auto use = testing_support::disarmRealTimeHooks();
         EXPECT_EQ(testing_support::disarmAllocationCounter(), 0) << "round " << round;
+        EXPECT_EQ(testing_support::freesWhileArmed(), 0) << "round " << round;
         EXPECT_EQ(use.locks, 0) << "round " << round;
         EXPECT_EQ(use.files, 0) << "round " << round;
 
@@ -168,6 +169,30 @@ TEST(ProcessorFrame, HooksSeeLocksAndFileOpens)
     const auto use = testing_support::disarmRealTimeHooks();
     EXPECT_EQ(use.locks, 2);
     EXPECT_EQ(use.files, 2);
+}
+
+TEST(ProcessorFrame, HooksSeeJuceBuffersAllocateAndFree)
+{
+    // JUCE's buffers take their memory with malloc and realloc, not operator new: the
+    // allocation check must see them, or the test above could not fail.
+    juce::AudioBuffer<float> grown(2, 16);
+    testing_support::armAllocationCounter();
+    grown.setSize(2, 4096);
+    EXPECT_GE(testing_support::disarmAllocationCounter(), 1) << "AudioBuffer::setSize";
+    EXPECT_GE(testing_support::freesWhileArmed(), 1) << "AudioBuffer::setSize frees the old block";
+
+    juce::MidiBuffer midi;
+    testing_support::armAllocationCounter();
+    for (int i = 0; i < 200; ++i)
+        midi.addEvent(juce::MidiMessage::noteOn(1, 60, static_cast<juce::uint8>(90)), i);
+    EXPECT_GE(testing_support::disarmAllocationCounter(), 1) << "MidiBuffer growing";
+
+    // Kept in a volatile so that the compiler cannot drop the pair.
+    char* volatile block = static_cast<char*>(std::malloc(64));
+    testing_support::armAllocationCounter();
+    std::free(block);
+    EXPECT_EQ(testing_support::disarmAllocationCounter(), 0);
+    EXPECT_EQ(testing_support::freesWhileArmed(), 1) << "a free alone";
 }
 
 TEST(ProcessorFrame, RetiredSnapshotsAreFreedByTheTimer)
