@@ -53,19 +53,13 @@ void ZavidezEdereveva::prepareToPlay(double rate, int maximumBlock)
     sampleRate = rate > 0.0 ? rate : 44100.0;
     const auto values = params.read();
     const int channels = std::max(1, getTotalNumInputChannels());
-    for (auto& engine : engines)
-        engine.prepare(sampleRate, std::max(1, maximumBlock), channels);
+    layers.prepare(sampleRate, std::max(1, maximumBlock), channels);
     applyEngineSettings(values);
-    for (auto& engine : engines)
-        engine.reset();
+    layers.reset();
 
     hitDetector.prepare(sampleRate);
     transport.reset();
-    paramSlot = -1;
-    pendingSlot = -1;
-    heldCount = 0;
-    haveBar = false;
-    previousBlockPlaying = false;
+    switcher.prepare();
     bypassRing.clear();
 
     const int scratchChannels = std::max(2, getTotalNumOutputChannels());
@@ -80,26 +74,21 @@ void ZavidezEdereveva::prepareToPlay(double rate, int maximumBlock)
 
 void ZavidezEdereveva::applyEngineSettings(const ZovuvozParams::BlockValues& values) noexcept
 {
-    for (auto& engine : engines)
-    {
-        engine.setSmooth(values.smoothMs);
-        engine.setMix(values.mix);
-        engine.setBand(values.band);
-        engine.setBandSplit(values.bandSplitHz);
-        engine.setResample(values.resample);
-        engine.setRepeatRefresh(values.refreshOverride);
-    }
+    layers.setSmooth(values.smoothMs);
+    layers.setMix(values.mix);
+    layers.setBand(values.band);
+    layers.setBandSplit(values.bandSplitHz);
+    layers.setResample(values.resample);
+    layers.setRepeatRefresh(values.refreshOverride);
 }
 
 void ZavidezEdereveva::reset()
 {
     const juce::ScopedLock lock(getCallbackLock());
-    for (auto& engine : engines)
-        engine.reset();
+    layers.reset();
     hitDetector.clear();
     transport.reset();
-    previousBlockPlaying = false;
-    haveBar = false;
+    switcher.reset();
     bypassRing.clear();
 }
 
@@ -334,7 +323,7 @@ size_t ZavidezEdereveva::ownedSnapshots() const
 
 const EnginePublished& ZavidezEdereveva::enginePublished(int layer) const noexcept
 {
-    return engines[static_cast<size_t>(std::clamp(layer, 0, kLayers - 1))].published();
+    return layers.engine(layer).published();
 }
 
 } // namespace vantrel

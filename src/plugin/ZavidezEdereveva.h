@@ -3,11 +3,12 @@
 // in series, and hands patterns to the audio thread as immutable snapshots.
 #pragma once
 
+#include "engine/Chain.h"
 #include "engine/HostTransport.h"
-#include "engine/LayerEngine.h"
+#include "engine/LayerChain.h"
+#include "engine/SlotSwitcher.h"
 #include "engine/SnapshotExchange.h"
 #include "plugin/BypassRing.h"
-#include "plugin/Chain.h"
 #include "plugin/HitDetector.h"
 #include "plugin/PatternSnapshot.h"
 #include "plugin/ZovuvozParams.h"
@@ -23,8 +24,8 @@ namespace vantrel
 class ZavidezEdereveva : public juce::AudioProcessor, public juce::ChangeBroadcaster, private juce::Timer
 {
 public:
-    static constexpr int kLayers = 4;
-    static constexpr int kLatencySamples = kLayers * LayerEngine::kLatency;
+    static constexpr int kLayers = LayerChain::kLayers;
+    static constexpr int kLatencySamples = LayerChain::kLatency;
     static constexpr const char* kStateType = "Vantrel";
     static constexpr const char* kVersionText = "0.1.1";
 
@@ -121,17 +122,8 @@ private:
     /** Hands the block's Smooth, Mix, band, resample and refresh settings to every engine. [audio thread] */
     void applyEngineSettings(const ZovuvozParams::BlockValues& values) noexcept;
 
-    struct Block; // the state of one block being rendered (SlotSwitching.cpp)
-
+    /** Reads the transport and the hits, lets the switcher split the block and renders it. [audio thread] */
     void renderBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept;
-    void renderUpTo(Block& block, int sample) noexcept;
-    void select(Block& block, int slot, int sample, bool retrigger) noexcept;
-    void applyPendingBefore(Block& block, int limit) noexcept;
-    void handleHitsBefore(Block& block, int limit) noexcept;
-    void handleMidiEvent(Block& block, const juce::uint8* data, int size, int sample) noexcept;
-    void runChain(Block& block, const ChainSteps& chain) noexcept;
-    void playChainStep(Block& block, const ChainSteps& chain, std::int64_t bar) noexcept;
-    void releaseNote(Block& block, int note, bool all, int sample) noexcept;
     /** Stores a normalised chain and publishes its steps. [message thread, or a host state call; slotsLock
      * held] */
     void storeChain(const juce::String& text);
@@ -150,7 +142,7 @@ private:
     SnapshotExchange<PatternSnapshot> snapshots;
     Pattern dryPattern; // an empty layer: played by absent layers and Dry chain steps
 
-    std::array<LayerEngine, kLayers> engines;
+    LayerChain layers;
     double sampleRate = 44100.0;
 
     SnapshotExchange<ChainSteps> chainSteps;
@@ -158,20 +150,7 @@ private:
     // Transport, hits and slot switching: audio thread only.
     HostTransport transport;
     HitDetector hitDetector;
-    bool previousBlockPlaying = false;
-    int paramSlot = -1;
-    int playingSlot = 0;
-    int pendingSlot = -1;
-    double pendingDue = 0.0;
-    bool pendingRetrigger = false;
-    double restartOffset = 0.0;
-    bool dryStep = false;
-    std::array<int, 16> heldNotes{};
-    int heldCount = 0;
-    bool haveBar = false;
-    double lastBarStart = 0.0;
-    double barLength = 4.0;
-    std::int64_t barIndex = 0;
+    SlotSwitcher switcher;
 
     // The slot selectSlot asked for, -1 when none: one word, so that the audio thread
     // takes the request and its slot together whatever it read of the parameter.

@@ -1,0 +1,80 @@
+#include "engine/LayerChain.h"
+
+#include <algorithm>
+
+namespace vantrel
+{
+
+void LayerChain::prepare(double rate, int maximumBlock, int channels)
+{
+    sampleRate = rate > 0.0 ? rate : 44100.0;
+    for (auto& engine : engines)
+        engine.prepare(sampleRate, std::max(1, maximumBlock), channels);
+}
+
+void LayerChain::reset() noexcept
+{
+    for (auto& engine : engines)
+        engine.reset();
+}
+
+void LayerChain::setSmooth(float milliseconds) noexcept
+{
+    for (auto& engine : engines)
+        engine.setSmooth(milliseconds);
+}
+
+void LayerChain::setMix(float amount) noexcept
+{
+    for (auto& engine : engines)
+        engine.setMix(amount);
+}
+
+void LayerChain::setBand(int band) noexcept
+{
+    for (auto& engine : engines)
+        engine.setBand(band);
+}
+
+void LayerChain::setBandSplit(float hertz) noexcept
+{
+    for (auto& engine : engines)
+        engine.setBandSplit(hertz);
+}
+
+void LayerChain::setResample(int mode) noexcept
+{
+    for (auto& engine : engines)
+        engine.setResample(mode);
+}
+
+void LayerChain::setRepeatRefresh(int sixteenths) noexcept
+{
+    for (auto& engine : engines)
+        engine.setRepeatRefresh(sixteenths);
+}
+
+void LayerChain::process(float* const* channels, int numChannels, int numSamples, const Pattern& slot,
+                         int slotIndex, const EnginePosition& position) noexcept
+{
+    const double beatsPerSample = position.tempo / 60.0 / sampleRate;
+    for (int k = 0; k < kLayers; ++k)
+    {
+        const Pattern* layer = &empty;
+        if (k == 0)
+            layer = &slot;
+        else if (static_cast<std::size_t>(k - 1) < slot.layers.size())
+            layer = &slot.layers[static_cast<std::size_t>(k - 1)];
+        EnginePosition moved = position;
+        moved.beats = position.beats - LayerEngine::kLatency * k * beatsPerSample;
+        engines[static_cast<std::size_t>(k)].process(channels, numChannels, numSamples, *layer, slotIndex,
+                                                     moved);
+    }
+}
+
+const LayerEngine& LayerChain::engine(int layer) const noexcept
+{
+    return engines[static_cast<std::size_t>(std::clamp(layer, 0, kLayers - 1))];
+}
+
+} // namespace vantrel
