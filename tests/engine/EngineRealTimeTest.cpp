@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <vector>
 
 namespace vantrel
 {
@@ -48,6 +51,20 @@ TEST(EngineRealTime, ProcessingAllocatesNothing)
             EXPECT_EQ(counter.frees(), 0) << text;
         }
     }
+}
+
+TEST(EngineRealTime, TheCounterSeesMallocNewAndFree)
+{
+    // The checks above pass only if the counter can see heap calls, in this build and
+    // under the sanitizers alike (where their own hooks feed it).
+    void* volatile kept = nullptr;
+    const testing_support::AllocationCounter counter;
+    kept = std::malloc(32);
+    std::free(kept);
+    auto owned = std::make_unique<std::vector<float>>(100);
+    owned.reset();
+    EXPECT_GE(counter.count(), 3);
+    EXPECT_GE(counter.frees(), 3);
 }
 
 TEST(EngineRealTime, BlockChangesDoNotClick)
