@@ -45,9 +45,11 @@ void slot(benchmark::State& state, const std::string& text, int band, int resamp
     }
     const auto chain = std::make_unique<LayerChain>();
     chain->prepare(kRate, kBlock, 2);
-    chain->setBand(band);
-    chain->setBandSplit(250.0f);
-    chain->setResample(resample);
+    EngineSettings settings;
+    settings.band = band;
+    settings.bandSplitHz = 250.0f;
+    settings.resample = resample;
+    chain->apply(settings);
     LayerEngine single;
     single.prepare(kRate, kBlock, 2);
     Pattern firstLayer = *parsed;

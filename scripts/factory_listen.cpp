@@ -102,7 +102,7 @@ std::vector<float> render(const vantrel::Pattern& pattern, const Loop& loop, std
     const double samplesPerBeat = kRate * 60.0 / kTempo;
     auto chain = std::make_unique<vantrel::LayerChain>();
     chain->prepare(kRate, kBlock, 2);
-    chain->setMix(1.0f);
+    chain->apply({}); // Mix 100 %, the parameters' defaults
     const std::int64_t latency = vantrel::LayerChain::kLatency;
     std::vector<float> out(static_cast<std::size_t>(length));
     std::vector<float> left(kBlock), right(kBlock);

@@ -18,40 +18,10 @@ void LayerChain::reset() noexcept
         engine.reset();
 }
 
-void LayerChain::setSmooth(float milliseconds) noexcept
+void LayerChain::apply(const EngineSettings& settings) noexcept
 {
     for (auto& engine : engines)
-        engine.setSmooth(milliseconds);
-}
-
-void LayerChain::setMix(float amount) noexcept
-{
-    for (auto& engine : engines)
-        engine.setMix(amount);
-}
-
-void LayerChain::setBand(int band) noexcept
-{
-    for (auto& engine : engines)
-        engine.setBand(band);
-}
-
-void LayerChain::setBandSplit(float hertz) noexcept
-{
-    for (auto& engine : engines)
-        engine.setBandSplit(hertz);
-}
-
-void LayerChain::setResample(int mode) noexcept
-{
-    for (auto& engine : engines)
-        engine.setResample(mode);
-}
-
-void LayerChain::setRepeatRefresh(int sixteenths) noexcept
-{
-    for (auto& engine : engines)
-        engine.setRepeatRefresh(sixteenths);
+        engine.apply(settings);
 }
 
 void LayerChain::process(float* const* channels, int numChannels, int numSamples, const Pattern& slot,

@@ -24,13 +24,8 @@ public:
     /** Resets every engine; cheap. [any thread, not while processing] */
     void reset() noexcept;
 
-    /** Settings read from the host parameters once per block, for every engine. [audio thread] */
-    void setSmooth(float milliseconds) noexcept;
-    void setMix(float amount) noexcept;
-    void setBand(int band) noexcept;
-    void setBandSplit(float hertz) noexcept;
-    void setResample(int mode) noexcept;
-    void setRepeatRefresh(int sixteenths) noexcept;
+    /** Hands the settings to every engine; read from the parameters once per block. [audio thread] */
+    void apply(const EngineSettings& settings) noexcept;
 
     /**
      * Processes numSamples samples of up to two channels in place with every layer of

@@ -154,6 +154,16 @@ void LayerEngine::setBand(int band) noexcept
     split.setBand(band);
 }
 
+void LayerEngine::apply(const EngineSettings& settings) noexcept
+{
+    setSmooth(settings.smoothMs);
+    setMix(settings.mix);
+    setBand(settings.band);
+    setBandSplit(settings.bandSplitHz);
+    setResample(settings.resample);
+    setRepeatRefresh(settings.refreshOverride);
+}
+
 void LayerEngine::setBandSplit(float hertz) noexcept
 {
     split.setSplit(hertz);

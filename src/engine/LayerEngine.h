@@ -31,6 +31,17 @@ struct EnginePosition
     double tempo = 120.0;
 };
 
+/** The settings an engine takes from the host parameters once per block. */
+struct EngineSettings
+{
+    float smoothMs = 4.0f;      // NaN keeps the previous value
+    float mix = 1.0f;           // 0..1; NaN keeps the previous target
+    int band = 0;               // 0 full, 1 highs, 2 lows
+    float bandSplitHz = 200.0f; // crossover of the band split
+    int resample = 0;           // 0 Clean, 1 Vintage, 2 Warm
+    int refreshOverride = -1;   // -1 as drawn, 0 off, else 16ths
+};
+
 class LayerEngine
 {
 public:
@@ -44,6 +55,9 @@ public:
     /** Forgets the capture and clears voices, lanes and clock memory; cheap. [any thread, not while
      * processing] */
     void reset() noexcept;
+
+    /** All the settings below at once. [audio thread] */
+    void apply(const EngineSettings& settings) noexcept;
 
     /** Settings read from the host parameters once per block. [audio thread] */
     void setSmooth(float milliseconds) noexcept;

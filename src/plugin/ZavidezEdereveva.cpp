@@ -74,12 +74,8 @@ void ZavidezEdereveva::prepareToPlay(double rate, int maximumBlock)
 
 void ZavidezEdereveva::applyEngineSettings(const ZovuvozParams::BlockValues& values) noexcept
 {
-    layers.setSmooth(values.smoothMs);
-    layers.setMix(values.mix);
-    layers.setBand(values.band);
-    layers.setBandSplit(values.bandSplitHz);
-    layers.setResample(values.resample);
-    layers.setRepeatRefresh(values.refreshOverride);
+    layers.apply({values.smoothMs, values.mix, values.band, values.bandSplitHz, values.resample,
+                  values.refreshOverride});
 }
 
 void ZavidezEdereveva::reset()

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -69,6 +70,31 @@ void restoreState(juce::AudioPluginInstance& plugin, const juce::MemoryBlock& st
 {
     plugin.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
 }
+
+// A host's audio thread: processes `rounds` blocks of 128 samples of noise, counting
+// the samples a host could not pass on; `pace` runs after each block.
+std::thread audioThread(juce::AudioPluginInstance& plugin, host_support::PlayingTransport& transport,
+                        int rounds, int seed, std::atomic<int>& processed, std::atomic<int>& unclean,
+                        std::function<void(int)> pace = {})
+{
+    return std::thread(
+        [&plugin, &transport, &processed, &unclean, rounds, seed, pace]
+        {
+            juce::Random random(seed);
+            juce::AudioBuffer<float> buffer(2, 128);
+            juce::MidiBuffer midi;
+            for (int round = 0; round < rounds; ++round)
+            {
+                host_support::fillNoise(buffer, random);
+                plugin.processBlock(buffer, midi);
+                transport.advance(128);
+                unclean += countUnclean(buffer);
+                processed.store(round + 1);
+                if (pace)
+                    pace(round);
+            }
+        });
+}
 } // namespace
 
 TEST(HostRobustness, RandomAutomationInSmallBlocksGivesCleanOutput)
@@ -128,21 +154,7 @@ TEST(HostRobustness, ParametersChangedFromAnotherThreadWhileProcessing)
     std::atomic<int> changed{0};
     std::atomic<int> unclean{0};
 
-    std::thread audio(
-        [&]
-        {
-            juce::Random random(1);
-            juce::AudioBuffer<float> buffer(2, 128);
-            juce::MidiBuffer midi;
-            for (int round = 0; round < rounds; ++round)
-            {
-                host_support::fillNoise(buffer, random);
-                plugin->processBlock(buffer, midi);
-                transport.advance(128);
-                unclean += countUnclean(buffer);
-                processed.store(round + 1);
-            }
-        });
+    std::thread audio = audioThread(*plugin, transport, rounds, 1, processed, unclean);
     std::thread automation(
         [&]
         {
@@ -242,24 +254,13 @@ TEST(HostRobustness, StatesRestoredWhileProcessingHandPatternsOverCleanly)
     std::atomic<int> processed{0};
     std::atomic<int> restores{0};
     std::atomic<int> unclean{0};
-    std::thread audio(
-        [&]
-        {
-            juce::Random random(3);
-            juce::AudioBuffer<float> buffer(2, 128);
-            juce::MidiBuffer midi;
-            for (int round = 0; round < rounds; ++round)
-            {
-                host_support::fillNoise(buffer, random);
-                plugin->processBlock(buffer, midi);
-                transport.advance(128);
-                unclean += countUnclean(buffer);
-                processed.store(round + 1);
-                // Keep pace with the restores so the two overlap throughout.
-                while (restores.load() < round / 8)
-                    std::this_thread::yield();
-            }
-        });
+    // The audio thread keeps pace with the restores so the two overlap throughout.
+    std::thread audio = audioThread(*plugin, transport, rounds, 3, processed, unclean,
+                                    [&](int round)
+                                    {
+                                        while (restores.load() < round / 8)
+                                            std::this_thread::yield();
+                                    });
 
     while (processed.load() < rounds)
     {
