@@ -15,7 +15,7 @@ build: deps
 # JUCE-free libraries under the address, undefined-behaviour and thread sanitizers, the
 # plug-in hosted under the thread sanitizer, then the WebAssembly build of the model.
 test: build format-check
-	ctest --preset release
+	xvfb-run -a ctest --preset release
 	$(MAKE) --no-print-directory test-sanitizers
 	$(MAKE) --no-print-directory test-wasm
 

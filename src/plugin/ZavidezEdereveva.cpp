@@ -1,5 +1,8 @@
 #include "plugin/ZavidezEdereveva.h"
 
+#include "editor/native/NativeEditorFactory.h"
+#include "editor/web/WebEditor.h"
+#include "plugin/EditorChoice.h"
 #include "plugin/LoopDecoder.h"
 #include "plugin/SetPatternAction.h"
 #include "ui/model/FactoryPatterns.h"
@@ -45,7 +48,9 @@ bool ZavidezEdereveva::isBusesLayoutSupported(const BusesLayout& layouts) const
 
 juce::AudioProcessorEditor* ZavidezEdereveva::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor(*this);
+    if (EditorChoice::forThisProcess() == EditorChoice::Kind::web)
+        return new WebEditor(*this);
+    return createNativeEditor(*this);
 }
 
 void ZavidezEdereveva::prepareToPlay(double rate, int maximumBlock)

@@ -12,6 +12,7 @@
 #include "plugin/HitDetector.h"
 #include "plugin/PatternSnapshot.h"
 #include "plugin/ZovuvozParams.h"
+#include "storage/UpdateChecker.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -93,8 +94,22 @@ public:
     /** Reads, normalises and publishes a chain text; stored in the saved state. [message thread] */
     void setChain(const juce::String& text);
 
-    juce::UndoManager& getUndoManager() noexcept { return undoManager; }
+    /**
+     * Undoes or redoes the last pattern change; false when there was none. Serialised
+     * with host state loads, which clear the history from whatever thread the host
+     * uses, so an action is never deleted while it runs. [message thread]
+     */
+    bool undo();
+    /** [message thread] */
+    bool redo();
+    /** [message thread] */
+    bool canUndo() const;
+    /** [message thread] */
+    bool canRedo() const;
+
     juce::AudioProcessorValueTreeState& getParameterState() noexcept { return parameters; }
+    /** The update check whose result the editors show; its changes are this processor's. [message thread] */
+    UpdateCheck::Checker& getUpdateChecker() noexcept { return updateChecker; }
 
     // Read-outs for the editors ----------------------------------------------
     /** Values one engine publishes. [any thread] */
@@ -130,10 +145,11 @@ private:
 
     juce::AudioProcessorValueTreeState parameters;
     ZovuvozParams::Reader params;
-    juce::UndoManager undoManager;
 
     // Message-thread master copies; writes are serialised with host state calls.
+    // The undo history lives under the same lock: a state load clears it.
     juce::CriticalSection slotsLock;
+    juce::UndoManager undoManager;
     std::array<Pattern, kSlots> slots;
     int auditionSlot = -1;
     Pattern auditionPatternValue;
@@ -167,6 +183,9 @@ private:
     bool prepared = false; // set by prepareToPlay; processing before it only delays
     BypassRing bypassRing;
     juce::AudioBuffer<float> bypassScratch;
+
+    // Last, so that a check in progress stops before anything it reports to goes.
+    UpdateCheck::Checker updateChecker{*this};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ZavidezEdereveva)
 };
