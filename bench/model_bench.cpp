@@ -2,7 +2,7 @@
 // the edits themselves: the drag operations an editor runs on every pointer move, and
 // dice and vary. Each case runs five repetitions for the median. The round trip of the
 // edited text is the reference the edits are read against (same process, same text).
-#include "../tests/model/EditFixtures.h"
+#include "../tests/model/edit_fixtures.h"
 
 #include "ui/model/EditOperations.h"
 #include "ui/model/FactoryPatterns.h"

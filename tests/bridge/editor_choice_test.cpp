@@ -5,12 +5,12 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include "bridge/HostXErrors.h"
+#include "bridge/host_x_errors.h"
 #include "editor/web/WebEditor.h"
 #include "editor/web/WebViewHost.h"
 #include "plugin/EditorChoice.h"
-#include "plugin/ProcessorHarness.h"
-#include "storage/TempHome.h"
+#include "plugin/processor_harness.h"
+#include "storage/temp_home.h"
 
 namespace vantrel::test
 {

@@ -2,10 +2,10 @@
 // resource provider talks to the processor through the page-side contract.
 #include <gtest/gtest.h>
 
-#include "bridge/HostXErrors.h"
+#include "bridge/host_x_errors.h"
 #include "editor/web/WebEditor.h"
-#include "plugin/ProcessorHarness.h"
-#include "storage/TempHome.h"
+#include "plugin/processor_harness.h"
+#include "storage/temp_home.h"
 
 namespace vantrel::test
 {

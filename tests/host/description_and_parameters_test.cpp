@@ -1,6 +1,6 @@
 // What a host sees after scanning and loading the bundle: the description and the
 // automatable parameters with their names, labels, defaults and value texts.
-#include "HostSupport.h"
+#include "host_support.h"
 
 #include <gtest/gtest.h>
 

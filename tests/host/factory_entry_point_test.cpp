@@ -1,6 +1,6 @@
 // The module as a DAW's scanner reads it: dlopen, ModuleEntry, GetPluginFactory,
 // then the factory's and each class's records through the VST3 interfaces.
-#include "HostSupport.h"
+#include "host_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "HostSupport.h"
+#include "host_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The bus layouts a host may run the plug-in with, and the fixed 32-sample delay
 // of an empty pattern at every rate and block size a host may choose.
-#include "HostSupport.h"
+#include "host_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // What plug-in validators do to a plug-in: automate every parameter at random
 // while audio runs, change parameters from another thread during processing, and
 // restore saved states after random changes.
-#include "HostSupport.h"
+#include "host_support.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // the plug-in serves from its own data says hello and reports what it shows; a
 // change the host makes reaches the page and comes back in its next report. What
 // the page says is read from the editor's debug lines on the error stream.
-#include "HostSupport.h"
+#include "host_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The operations an editor runs on every pointer move of a drag allocate nothing but
 // the text they return.
-#include "EditFixtures.h"
-#include "support/AllocationCounter.h"
+#include "edit_fixtures.h"
+#include "support/allocation_counter.h"
 
 #include "ui/model/EditOperations.h"
 #include "ui/model/PatternText.h"

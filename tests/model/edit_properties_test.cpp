@@ -1,6 +1,6 @@
 // Seeded random edits over every factory pattern: every answer is a canonical pattern
 // text, further layers pass through, and an invalid input behaves as "1bar|".
-#include "EditFixtures.h"
+#include "edit_fixtures.h"
 
 #include "ui/model/EditOperations.h"
 #include "ui/model/FactoryPatterns.h"

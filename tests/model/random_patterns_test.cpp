@@ -1,6 +1,6 @@
 // Dice and vary: deterministic for a seed, varied across seeds, drawing from every
 // factory pattern when the category has none, and never empty.
-#include "EditFixtures.h"
+#include "edit_fixtures.h"
 
 #include "ui/model/CurveText.h"
 #include "ui/model/FactoryPatterns.h"

@@ -3,7 +3,7 @@
 // while a block reads the parameters, start the transport under the preview.
 #include <gtest/gtest.h>
 
-#include "ProcessorHarness.h"
+#include "processor_harness.h"
 #include "ui/model/PatternText.h"
 
 #include <chrono>

@@ -2,7 +2,7 @@
 // on the message thread. Run under the thread sanitizer as well (tsan-host preset).
 #include <gtest/gtest.h>
 
-#include "ProcessorHarness.h"
+#include "processor_harness.h"
 #include "ui/model/PatternText.h"
 
 #include <atomic>

@@ -4,7 +4,7 @@
 // without a click where one host block ends and the next begins.
 #include <gtest/gtest.h>
 
-#include "ProcessorHarness.h"
+#include "processor_harness.h"
 #include "ui/model/FactoryPatterns.h"
 #include "ui/model/PatternText.h"
 

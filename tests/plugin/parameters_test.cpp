@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "ProcessorHarness.h"
 #include "plugin/ZovuvozParams.h"
+#include "processor_harness.h"
 
 namespace
 {

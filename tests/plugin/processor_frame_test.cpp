@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "ProcessorHarness.h"
-#include "RealTimeHooks.h"
+#include "processor_harness.h"
+#include "real_time_hooks.h"
 
-#include "support/AllocationCounter.h"
+#include "support/allocation_counter.h"
 #include <mutex>
 
 using testing_support::isDelayedCopy;

@@ -1,4 +1,4 @@
-#include "RealTimeHooks.h"
+#include "real_time_hooks.h"
 
 #include <cstdarg>
 #include <cstdio>

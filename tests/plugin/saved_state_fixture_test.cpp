@@ -3,7 +3,7 @@
 // write them again (and review the change before committing it).
 #include <gtest/gtest.h>
 
-#include "ProcessorHarness.h"
+#include "processor_harness.h"
 #include "ui/model/PatternText.h"
 
 #include <cstdlib>

@@ -4,7 +4,7 @@
 // the passed level shows where the output starts playing the new slot.
 #include <gtest/gtest.h>
 
-#include "ProcessorHarness.h"
+#include "processor_harness.h"
 #include "ui/model/PatternText.h"
 
 namespace

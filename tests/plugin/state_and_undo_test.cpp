@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ProcessorHarness.h"
+#include "processor_harness.h"
 #include "ui/model/PatternText.h"
 
 namespace

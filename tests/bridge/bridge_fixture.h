@@ -6,7 +6,7 @@
 
 #include "editor/web/BridgeJson.h"
 #include "editor/web/WebBridge.h"
-#include "plugin/ProcessorHarness.h"
+#include "plugin/processor_harness.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 // The lanes, the band split, the transport and a whole layer engine playing them
 // allocate nothing once prepared.
-#include "EngineRender.h"
-#include "support/AllocationCounter.h"
+#include "engine_render.h"
+#include "support/allocation_counter.h"
 
 #include "engine/BandSplit.h"
 #include "engine/FilterLane.h"

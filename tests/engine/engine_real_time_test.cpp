@@ -1,6 +1,6 @@
 // The audio path allocates nothing, and block changes stay free of clicks.
-#include "EngineRender.h"
-#include "support/AllocationCounter.h"
+#include "engine_render.h"
+#include "support/allocation_counter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Every factory pattern, all its layers in series as the processor plays them: finite,
 // free of denormals, and the same whatever the host block size.
-#include "EngineRender.h"
 #include "engine/LayerChain.h"
+#include "engine_render.h"
 #include "ui/model/FactoryPatterns.h"
 
 #include <gtest/gtest.h>
