@@ -42,7 +42,7 @@ std::string_view longestFactoryText()
 // The factory row with the most blocks when it has at least 20, else a busy pattern of 20.
 std::string_view busyText()
 {
-    std::string_view busiest = edit_fixtures::kTwentyBlocks;
+    std::string_view busiest = vantrel::test::kTwentyBlocks;
     int most = 19;
     for (const auto& row : vantrel::factoryRows())
         if (auto pattern = vantrel::parsePattern(row.text); pattern && pattern->blockCount > most)

@@ -77,7 +77,7 @@ TEST(EditorChoice, EveryInstanceOpensTheKindTheFirstOneOpened)
 {
     TempHome home;
     installHostXErrorHandler();
-    testing_support::ProcessorHarness first, second;
+    vantrel::test::ProcessorHarness first, second;
     const std::unique_ptr<juce::AudioProcessorEditor> a(first.processor->createEditor());
     const bool firstIsWeb = dynamic_cast<WebEditor*>(a.get()) != nullptr;
     EXPECT_EQ(firstIsWeb, EditorChoice::forThisProcess() == Kind::web);

@@ -21,7 +21,7 @@ TEST(ShippedPage, LoadsFromTheCompiledInDataAndReportsWhatItShows)
         GTEST_SKIP() << "needs an X display (run under xvfb-run)";
     installHostXErrorHandler();
     TempHome home;
-    testing_support::ProcessorHarness harness;
+    vantrel::test::ProcessorHarness harness;
     harness.processor->selectSlot(2);
     WebEditor editor(*harness.processor);
     ASSERT_TRUE(editor.hasWebView());

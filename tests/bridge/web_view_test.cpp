@@ -78,7 +78,7 @@ TEST_F(WebViewTest, PageTalksToTheProcessorCompletelyAndInOrder)
     ScopedEnv data("XDG_DATA_HOME", nullptr);
     ScopedEnv config("XDG_CONFIG_HOME", nullptr);
 
-    testing_support::ProcessorHarness harness;
+    vantrel::test::ProcessorHarness harness;
     // JUCE's own window system starts first and asks GSettings for the desktop theme,
     // which may leave a dconf cache; what the web view writes is what changes after.
     juce::Desktop::getInstance().getDisplays();

@@ -38,7 +38,7 @@ TEST(EngineRealTime, ProcessingAllocatesNothing)
             engine.setBand(1);
             engine.setBandSplit(300.0f);
             Stereo out = input;
-            const testing_support::AllocationCounter counter;
+            const vantrel::test::AllocationCounter counter;
             for (std::size_t done = 0; done + 512 <= out.size(); done += 512)
             {
                 float* channels[2] = {out.left.data() + done, out.right.data() + done};
@@ -58,7 +58,7 @@ TEST(EngineRealTime, TheCounterSeesMallocNewAndFree)
     // The checks above pass only if the counter can see heap calls, in this build and
     // under the sanitizers alike (where their own hooks feed it).
     void* volatile kept = nullptr;
-    const testing_support::AllocationCounter counter;
+    const vantrel::test::AllocationCounter counter;
     kept = std::malloc(32);
     std::free(kept);
     auto owned = std::make_unique<std::vector<float>>(100);

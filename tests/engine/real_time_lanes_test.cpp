@@ -39,7 +39,7 @@ TEST(RealTime, LanesAndTransportAllocateNothing)
     std::vector<float> buffer(512);
     float* channels[] = {buffer.data()};
 
-    const testing_support::AllocationCounter counter;
+    const vantrel::test::AllocationCounter counter;
     for (int v = 0; v < catalog::variantCount(modeMute); ++v)
     {
         Block block;
@@ -84,7 +84,7 @@ TEST(RealTime, EngineWithLanesAllocatesNothingOnceRunning)
     float* channels[] = {audio.left.data(), audio.right.data()};
     EnginePosition position;
     position.playing = true;
-    const testing_support::AllocationCounter counter;
+    const vantrel::test::AllocationCounter counter;
     for (int block = 0; block < 200; ++block)
     {
         position.beats = block * 512 / 24000.0;

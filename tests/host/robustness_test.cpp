@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-using host_support::instantiate;
+using vantrel::test::instantiate;
 
 namespace
 {
@@ -37,7 +37,7 @@ int countUnclean(const juce::AudioBuffer<float>& buffer)
 std::vector<float> hostValues(juce::AudioPluginInstance& plugin)
 {
     std::vector<float> values;
-    for (auto* p : host_support::ownParameters(plugin))
+    for (auto* p : vantrel::test::ownParameters(plugin))
     {
         const bool onOff = p->isDiscrete() && p->getNumSteps() == 2;
         values.push_back(onOff ? (p->getValue() >= 0.5f ? 1.0f : 0.0f) : p->getValue());
@@ -47,7 +47,7 @@ std::vector<float> hostValues(juce::AudioPluginInstance& plugin)
 
 void setRandomValues(juce::AudioPluginInstance& plugin, juce::Random& random)
 {
-    for (auto* p : host_support::ownParameters(plugin))
+    for (auto* p : vantrel::test::ownParameters(plugin))
         p->setValueNotifyingHost(random.nextFloat());
 }
 
@@ -73,7 +73,7 @@ void restoreState(juce::AudioPluginInstance& plugin, const juce::MemoryBlock& st
 
 // A host's audio thread: processes `rounds` blocks of 128 samples of noise, counting
 // the samples a host could not pass on; `pace` runs after each block.
-std::thread audioThread(juce::AudioPluginInstance& plugin, host_support::PlayingTransport& transport,
+std::thread audioThread(juce::AudioPluginInstance& plugin, vantrel::test::PlayingTransport& transport,
                         int rounds, int seed, std::atomic<int>& processed, std::atomic<int>& unclean,
                         std::function<void(int)> pace = {})
 {
@@ -85,7 +85,7 @@ std::thread audioThread(juce::AudioPluginInstance& plugin, host_support::Playing
             juce::MidiBuffer midi;
             for (int round = 0; round < rounds; ++round)
             {
-                host_support::fillNoise(buffer, random);
+                vantrel::test::fillNoise(buffer, random);
                 plugin.processBlock(buffer, midi);
                 transport.advance(128);
                 unclean += countUnclean(buffer);
@@ -103,13 +103,13 @@ TEST(HostRobustness, RandomAutomationInSmallBlocksGivesCleanOutput)
     constexpr int subBlock = 32;
     auto plugin = instantiate(rate, 512);
     ASSERT_NE(plugin, nullptr);
-    auto own = host_support::ownParameters(*plugin);
+    auto own = vantrel::test::ownParameters(*plugin);
     ASSERT_EQ(own.size(), 14);
     auto* bypass = plugin->getBypassParameter();
     ASSERT_NE(bypass, nullptr);
 
     plugin->prepareToPlay(rate, 512);
-    host_support::PlayingTransport transport(rate);
+    vantrel::test::PlayingTransport transport(rate);
     plugin->setPlayHead(&transport);
 
     juce::Random random(20261216);
@@ -126,7 +126,7 @@ TEST(HostRobustness, RandomAutomationInSmallBlocksGivesCleanOutput)
         if (b % 500 == 499)
             bypass->setValueNotifyingHost(bypass->getValue() < 0.5f ? 1.0f : 0.0f);
 
-        host_support::fillNoise(buffer, random);
+        vantrel::test::fillNoise(buffer, random);
         plugin->processBlock(buffer, midi);
         transport.advance(subBlock);
         unclean += countUnclean(buffer);
@@ -144,10 +144,10 @@ TEST(HostRobustness, ParametersChangedFromAnotherThreadWhileProcessing)
     constexpr int rounds = 500;
     auto plugin = instantiate(48000.0, 128);
     ASSERT_NE(plugin, nullptr);
-    auto own = host_support::ownParameters(*plugin);
+    auto own = vantrel::test::ownParameters(*plugin);
     ASSERT_EQ(own.size(), 14);
     plugin->prepareToPlay(48000.0, 128);
-    host_support::PlayingTransport transport(48000.0);
+    vantrel::test::PlayingTransport transport(48000.0);
     plugin->setPlayHead(&transport);
 
     std::atomic<int> processed{0};
@@ -240,7 +240,7 @@ TEST(HostRobustness, StatesRestoredWhileProcessingHandPatternsOverCleanly)
     auto plugin = instantiate(48000.0, 128);
     ASSERT_NE(plugin, nullptr);
     plugin->prepareToPlay(48000.0, 128);
-    host_support::PlayingTransport transport(48000.0);
+    vantrel::test::PlayingTransport transport(48000.0);
     plugin->setPlayHead(&transport);
 
     const auto original = saveState(*plugin);
@@ -296,7 +296,7 @@ TEST(HostRobustness, StateRestoreBringsBackEveryParameterExactly)
         SCOPED_TRACE(trial);
         setRandomValues(*first, random);
         juce::StringArray textsSet;
-        for (auto* p : host_support::ownParameters(*first))
+        for (auto* p : vantrel::test::ownParameters(*first))
             textsSet.add(p->getCurrentValueAsText());
         processSilence(*first, 256);
         const auto saved = saveState(*first);
@@ -313,7 +313,7 @@ TEST(HostRobustness, StateRestoreBringsBackEveryParameterExactly)
         restoreState(*second, saved);
         EXPECT_EQ(hostValues(*second), kept);
 
-        const auto own = host_support::ownParameters(*second);
+        const auto own = vantrel::test::ownParameters(*second);
         for (int i = 0; i < own.size(); ++i)
             EXPECT_EQ(own[i]->getCurrentValueAsText(), textsSet[i]) << own[i]->getName(100);
     }

@@ -18,14 +18,14 @@ using namespace vantrel;
 
 long allocationsOf(const std::function<std::string()>& call, std::string& result)
 {
-    testing_support::armAllocationCounter();
+    vantrel::test::armAllocationCounter();
     result = call();
-    return testing_support::disarmAllocationCounter();
+    return vantrel::test::disarmAllocationCounter();
 }
 
 TEST(EditAllocation, DragOperationsAllocateOnlyTheirAnswer)
 {
-    const std::string text = edit_fixtures::kTwentyBlocks;
+    const std::string text = vantrel::test::kTwentyBlocks;
     const std::string snippet = lift(text, 48, 96, 7);
     const struct
     {

@@ -12,9 +12,9 @@
 #include <future>
 #include <thread>
 
-using testing_support::isDelayedCopy;
-using testing_support::noise;
-using testing_support::ProcessorHarness;
+using vantrel::test::isDelayedCopy;
+using vantrel::test::noise;
+using vantrel::test::ProcessorHarness;
 
 namespace
 {

@@ -21,7 +21,7 @@ std::string slotText(vantrel::ZavidezEdereveva& processor, int slot)
 
 TEST(ConcurrentState, StateLoadsOnAnotherThreadWhileEditingUndoingAndRedoing)
 {
-    testing_support::ProcessorHarness h;
+    vantrel::test::ProcessorHarness h;
     auto& processor = *h.processor;
 
     // Every text a slot may legitimately hold: the saved one, or one this test sets.

@@ -11,7 +11,7 @@
 #include <cmath>
 #include <string>
 
-using testing_support::ProcessorHarness;
+using vantrel::test::ProcessorHarness;
 
 namespace
 {

@@ -33,7 +33,7 @@ const Expected kParameters[] = {
 
 TEST(Parameters, HostOrderNamesAndDefaultTexts)
 {
-    testing_support::ProcessorHarness h;
+    vantrel::test::ProcessorHarness h;
     const auto& list = h.processor->getParameters();
     ASSERT_EQ(list.size(), 14);
     for (int i = 0; i < 14; ++i)
@@ -49,7 +49,7 @@ TEST(Parameters, HostOrderNamesAndDefaultTexts)
 
 TEST(Parameters, SliderMidpointsReadTheirCentres)
 {
-    testing_support::ProcessorHarness h;
+    vantrel::test::ProcessorHarness h;
     auto& state = h.processor->getParameterState();
     struct Case
     {
@@ -73,7 +73,7 @@ TEST(Parameters, SliderMidpointsReadTheirCentres)
 
 TEST(Parameters, AudioThreadReadRoundsTiesToEvenAndMapsChoices)
 {
-    testing_support::ProcessorHarness h;
+    vantrel::test::ProcessorHarness h;
     auto& state = h.processor->getParameterState();
     vantrel::ZovuvozParams::Reader reader(state);
     auto set = [&](const char* id, float value)

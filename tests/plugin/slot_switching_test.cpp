@@ -9,7 +9,7 @@
 
 namespace
 {
-using testing_support::ProcessorHarness;
+using vantrel::test::ProcessorHarness;
 
 constexpr double kRate = 48000.0; // 120 BPM: a beat is 24 000 samples, a bar 96 000
 constexpr int kBeat = 24000;

@@ -25,7 +25,7 @@ void countFree(const volatile void* p) noexcept
 }
 } // namespace
 
-namespace testing_support
+namespace vantrel::test
 {
 void armAllocationCounter()
 {
@@ -49,7 +49,7 @@ long AllocationCounter::count() const
 {
     return ::allocations;
 }
-} // namespace testing_support
+} // namespace vantrel::test
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 // The sanitizer's runtime replaces malloc itself; it calls these on every allocation

@@ -6,7 +6,7 @@
 // allocation hooks feed it instead.
 #pragma once
 
-namespace testing_support
+namespace vantrel::test
 {
 
 /** Starts counting allocations and frees of this thread. */
@@ -31,4 +31,4 @@ public:
     long frees() const { return freesWhileArmed(); }
 };
 
-} // namespace testing_support
+} // namespace vantrel::test
