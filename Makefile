@@ -2,7 +2,7 @@
 SHELL := /bin/bash
 .SHELLFLAGS := -eu -o pipefail -c
 
-.PHONY: deps build web test test-release test-sanitizers test-wasm demo bench format clean
+.PHONY: deps build web test test-release test-sanitizers test-wasm demo bench format format-check clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -21,7 +21,7 @@ web: deps
 # Release build with every suite (the host tests load the bundle it builds), then the
 # JUCE-free libraries under the address, undefined-behaviour and thread sanitizers, the
 # plug-in hosted under the thread sanitizer, then the WebAssembly build of the model.
-test: build
+test: build format-check
 	xvfb-run -a ctest --preset release
 	$(MAKE) --no-print-directory test-sanitizers
 	$(MAKE) --no-print-directory test-wasm
@@ -51,6 +51,10 @@ bench: build
 
 format:
 	find src tests tools bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+
+# The tree as .clang-format keeps it: any file it would change fails the check.
+format-check: deps
+	find src tests tools bench -name '*.cpp' -o -name '*.h' | xargs clang-format --dry-run --Werror
 
 clean:
 	rm -rf build out

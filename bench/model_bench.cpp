@@ -2,7 +2,7 @@
 // the edits themselves: the drag operations an editor runs on every pointer move, and
 // dice and vary. Each case runs five repetitions for the median. The round trip of the
 // edited text is the reference the edits are read against (same process, same text).
-#include "../tests/model/EditFixtures.h"
+#include "../tests/model/edit_fixtures.h"
 
 #include "ui/model/EditOperations.h"
 #include "ui/model/FactoryPatterns.h"
@@ -43,7 +43,7 @@ std::string_view longestFactoryText()
 // The factory row with the most blocks when it has at least 20, else a busy pattern of 20.
 std::string_view busyText()
 {
-    std::string_view busiest = edit_fixtures::kTwentyBlocks;
+    std::string_view busiest = vantrel::test::kTwentyBlocks;
     int most = 19;
     for (const auto& row : vantrel::factoryRows())
         if (auto pattern = vantrel::parsePattern(row.text); pattern && pattern->blockCount > most)

@@ -1,4 +1,4 @@
-#include "RealTimeHooks.h"
+#include "real_time_hooks.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -38,7 +38,7 @@ void countFile()
 }
 } // namespace
 
-namespace testing_support
+namespace vantrel::test
 {
 void armRealTimeHooks()
 {
@@ -52,7 +52,7 @@ RealTimeUse disarmRealTimeHooks()
     armed = false;
     return {locks, files};
 }
-} // namespace testing_support
+} // namespace vantrel::test
 
 extern "C"
 {

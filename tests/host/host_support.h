@@ -6,7 +6,7 @@
 
 #include <memory>
 
-namespace host_support
+namespace vantrel::test
 {
 
 /** The bundle under test: $VANTREL_BUNDLE when set, else the one this build made. */
@@ -50,4 +50,4 @@ private:
 /** Fills a buffer with white noise at about -6 dBFS. */
 void fillNoise(juce::AudioBuffer<float>& buffer, juce::Random& random);
 
-} // namespace host_support
+} // namespace vantrel::test

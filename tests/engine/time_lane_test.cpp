@@ -1,6 +1,6 @@
 // What the time lane reads, measured with a ramp input whose value is its own
 // sample index: the output then tells where in the capture each sample was read.
-#include "EngineRender.h"
+#include "engine_render.h"
 #include "ui/model/TimeShapes.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "bridge/ScreenCapture.h"
+#include "bridge/screen_capture.h"
 
 // Xlib's names (KeyPress, Bool, ...) clash with JUCE's: its headers come last.
 #include <X11/Xlib.h>

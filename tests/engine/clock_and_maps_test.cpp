@@ -1,9 +1,9 @@
 // The engine clock, the chance rule and the per-pass lane maps.
-#include "EngineRender.h"
 #include "engine/Chance.h"
 #include "engine/EngineClock.h"
 #include "engine/LaneMaps.h"
 #include "engine/LayerEngine.h"
+#include "engine_render.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include "editor/web/BridgeJson.h"
 #include "editor/web/WebBridge.h"
-#include "plugin/ProcessorHarness.h"
+#include "plugin/processor_harness.h"
 
 #include <vector>
 
@@ -100,7 +100,7 @@ struct BridgeRig
     void render(int blocks, bool playing)
     {
         harness.head.setPlaying(playing);
-        const auto input = testing_support::noise(2, 512 * blocks);
+        const auto input = vantrel::test::noise(2, 512 * blocks);
         harness.run(input, [](int) { return 512; });
     }
 
@@ -114,7 +114,7 @@ struct BridgeRig
         return harness.processor->getParameterState().getParameter(id)->getParameterIndex();
     }
 
-    testing_support::ProcessorHarness harness;
+    vantrel::test::ProcessorHarness harness;
     RecordingServices services;
     GestureCounter gestures;
     WebBridge bridge;

@@ -1,7 +1,7 @@
 // The lanes, the band split, the transport and a whole layer engine playing them
 // allocate nothing once prepared.
-#include "EngineRender.h"
-#include "support/AllocationCounter.h"
+#include "engine_render.h"
+#include "support/allocation_counter.h"
 
 #include "engine/BandSplit.h"
 #include "engine/FilterLane.h"
@@ -39,7 +39,7 @@ TEST(RealTime, LanesAndTransportAllocateNothing)
     std::vector<float> buffer(512);
     float* channels[] = {buffer.data()};
 
-    const testing_support::AllocationCounter counter;
+    const vantrel::test::AllocationCounter counter;
     for (int v = 0; v < catalog::variantCount(modeMute); ++v)
     {
         Block block;
@@ -69,6 +69,7 @@ TEST(RealTime, LanesAndTransportAllocateNothing)
             renderPreview(channels, 1, 512, loop, t.previewSample, 48000.0);
     }
     EXPECT_EQ(counter.count(), 0);
+    EXPECT_EQ(counter.frees(), 0);
 }
 
 TEST(RealTime, EngineWithLanesAllocatesNothingOnceRunning)
@@ -83,7 +84,7 @@ TEST(RealTime, EngineWithLanesAllocatesNothingOnceRunning)
     float* channels[] = {audio.left.data(), audio.right.data()};
     EnginePosition position;
     position.playing = true;
-    const testing_support::AllocationCounter counter;
+    const vantrel::test::AllocationCounter counter;
     for (int block = 0; block < 200; ++block)
     {
         position.beats = block * 512 / 24000.0;
@@ -91,6 +92,7 @@ TEST(RealTime, EngineWithLanesAllocatesNothingOnceRunning)
         engine.process(channels, 2, 512, layer, 0, position);
     }
     EXPECT_EQ(counter.count(), 0);
+    EXPECT_EQ(counter.frees(), 0);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The whole layer engine: latency, block-size invariance, sanity of every kind of
 // block, and the absence of clicks at block changes.
-#include "EngineRender.h"
+#include "engine_render.h"
 
 #include <gtest/gtest.h>
 

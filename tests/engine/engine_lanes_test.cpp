@@ -1,5 +1,5 @@
 // The volume and filter lanes and the band split inside a whole layer engine.
-#include "EngineRender.h"
+#include "engine_render.h"
 
 #include "ui/model/Catalog.h"
 

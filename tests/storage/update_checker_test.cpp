@@ -1,5 +1,5 @@
-#include "LocalHttpServer.h"
-#include "TempHome.h"
+#include "local_http_server.h"
+#include "temp_home.h"
 
 #include "storage/UpdateChecker.h"
 

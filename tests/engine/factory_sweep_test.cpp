@@ -1,12 +1,13 @@
 // Every factory pattern, all its layers in series as the processor plays them: finite,
 // free of denormals, and the same whatever the host block size.
-#include "EngineRender.h"
+#include "engine/LayerChain.h"
+#include "engine_render.h"
 #include "ui/model/FactoryPatterns.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cmath>
+#include <memory>
 #include <string>
 
 namespace vantrel
@@ -16,17 +17,11 @@ namespace
 
 using test::Stereo;
 
-// Renders a slot's layers through four engines in series, in host blocks of `blockSize`.
+// Renders a slot's layers through the layer chain, in host blocks of `blockSize`.
 Stereo renderSlot(const Stereo& input, const Pattern& slot, double rate, int blockSize)
 {
-    std::array<Pattern, kMaxLayers> layers{};
-    layers[0] = slot;
-    layers[0].layers.clear();
-    for (std::size_t k = 0; k < slot.layers.size() && k + 1 < layers.size(); ++k)
-        layers[k + 1] = slot.layers[k];
-    std::array<LayerEngine, kMaxLayers> engines;
-    for (auto& engine : engines)
-        engine.prepare(rate, 4096, 2);
+    const auto chain = std::make_unique<LayerChain>();
+    chain->prepare(rate, 4096, 2);
     Stereo out = input;
     const double tempo = 126.0;
     const double samplesPerBeat = rate * 60.0 / tempo;
@@ -34,11 +29,7 @@ Stereo renderSlot(const Stereo& input, const Pattern& slot, double rate, int blo
     {
         const int n = static_cast<int>(std::min<std::size_t>(blockSize, out.size() - done));
         float* channels[2] = {out.left.data() + done, out.right.data() + done};
-        for (std::size_t k = 0; k < engines.size(); ++k)
-        {
-            const double beats = (static_cast<double>(done) - 8.0 * static_cast<double>(k)) / samplesPerBeat;
-            engines[k].process(channels, 2, n, layers[k], 0, {true, beats, tempo});
-        }
+        chain->process(channels, 2, n, slot, 0, {true, static_cast<double>(done) / samplesPerBeat, tempo});
         done += static_cast<std::size_t>(n);
     }
     return out;

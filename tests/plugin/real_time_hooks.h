@@ -5,7 +5,7 @@
 // audio thread does none of these.
 #pragma once
 
-namespace testing_support
+namespace vantrel::test
 {
 
 struct RealTimeUse
@@ -19,4 +19,4 @@ void armRealTimeHooks();
 /** Stops counting and answers what was seen while armed. */
 RealTimeUse disarmRealTimeHooks();
 
-} // namespace testing_support
+} // namespace vantrel::test

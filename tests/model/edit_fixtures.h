@@ -1,7 +1,7 @@
 // Pattern texts the editing tests and the benchmark share.
 #pragma once
 
-namespace edit_fixtures
+namespace vantrel::test
 {
 
 /** A busy one-bar pattern of 20 blocks in all three lanes, with curves and chances. */
@@ -13,4 +13,4 @@ inline constexpr const char* kTwentyBlocks =
     "11+1:reverse:double,12+2:start:tape,12+2:mute:fadeout,14+1:repeat:1/64?4/4,14+2:mute:silent?50,"
     "15+1:custom:0~0/96~96/96~0/192~96@24#repeat";
 
-} // namespace edit_fixtures
+} // namespace vantrel::test

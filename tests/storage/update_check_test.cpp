@@ -1,4 +1,4 @@
-#include "TempHome.h"
+#include "temp_home.h"
 
 #include "storage/UpdateCache.h"
 #include "storage/UpdateChecker.h"

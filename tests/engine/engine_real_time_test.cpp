@@ -1,10 +1,13 @@
 // The audio path allocates nothing, and block changes stay free of clicks.
-#include "EngineRender.h"
-#include "support/AllocationCounter.h"
+#include "engine_render.h"
+#include "support/allocation_counter.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <vector>
 
 namespace vantrel
 {
@@ -35,7 +38,7 @@ TEST(EngineRealTime, ProcessingAllocatesNothing)
             engine.setBand(1);
             engine.setBandSplit(300.0f);
             Stereo out = input;
-            const testing_support::AllocationCounter counter;
+            const vantrel::test::AllocationCounter counter;
             for (std::size_t done = 0; done + 512 <= out.size(); done += 512)
             {
                 float* channels[2] = {out.left.data() + done, out.right.data() + done};
@@ -45,8 +48,23 @@ TEST(EngineRealTime, ProcessingAllocatesNothing)
                 engine.setSmooth(done > 20000 ? 0.5f : 4.0f);
             }
             EXPECT_EQ(counter.count(), 0) << text;
+            EXPECT_EQ(counter.frees(), 0) << text;
         }
     }
+}
+
+TEST(EngineRealTime, TheCounterSeesMallocNewAndFree)
+{
+    // The checks above pass only if the counter can see heap calls, in this build and
+    // under the sanitizers alike (where their own hooks feed it).
+    void* volatile kept = nullptr;
+    const vantrel::test::AllocationCounter counter;
+    kept = std::malloc(32);
+    std::free(kept);
+    auto owned = std::make_unique<std::vector<float>>(100);
+    owned.reset();
+    EXPECT_GE(counter.count(), 3);
+    EXPECT_GE(counter.frees(), 3);
 }
 
 TEST(EngineRealTime, BlockChangesDoNotClick)

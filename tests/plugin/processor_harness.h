@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-namespace testing_support
+namespace vantrel::test
 {
 
 struct ProcessorHarness
@@ -115,4 +115,4 @@ inline ::testing::AssertionResult isDelayedCopy(const juce::AudioBuffer<float>& 
     return ::testing::AssertionSuccess();
 }
 
-} // namespace testing_support
+} // namespace vantrel::test

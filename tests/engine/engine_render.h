@@ -85,12 +85,8 @@ inline Stereo render(const Stereo& input, const Pattern& layer, const RenderSett
 {
     LayerEngine engine;
     engine.prepare(settings.rate, settings.maxBlock, 2);
-    engine.setSmooth(settings.smoothMs);
-    engine.setResample(settings.resample);
-    engine.setRepeatRefresh(settings.refresh);
-    engine.setMix(settings.mix);
-    engine.setBand(settings.band);
-    engine.setBandSplit(settings.split);
+    engine.apply({settings.smoothMs, settings.mix, settings.band, settings.split, settings.resample,
+                  settings.refresh});
     engine.reset();
     Stereo out = input;
     const double samplesPerBeat = settings.rate * 60.0 / settings.tempo;

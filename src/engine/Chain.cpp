@@ -1,4 +1,4 @@
-#include "plugin/Chain.h"
+#include "engine/Chain.h"
 
 #include <algorithm>
 
