@@ -110,7 +110,7 @@ TEST(SavedState, NoPatternsChildKeepsTheSlots)
 
 TEST(SavedState, ParameterValuesThatAreNotFiniteNumbersReadAsDefaultsAndDuplicatesGo)
 {
-    testing_support::ProcessorHarness h;
+    vantrel::test::ProcessorHarness h;
     h.setParameter("midiSelect", 0.0f);
     h.setParameter("mix", 30.0f);
     h.setParameter("smooth", 12.0f);
