@@ -88,6 +88,15 @@ public:
     /** Reads, normalises and publishes a chain text; stored in the saved state. [message thread] */
     void setChain(const juce::String& text);
 
+    /** Undoes the last pattern edit; false when there is none. [message thread] */
+    bool undo() { return undoManager.undo(); }
+    /** Redoes the last undone edit; false when there is none. [message thread] */
+    bool redo() { return undoManager.redo(); }
+    /** [message thread] */
+    bool canUndo() const { return undoManager.canUndo(); }
+    /** [message thread] */
+    bool canRedo() const { return undoManager.canRedo(); }
+
     juce::UndoManager& getUndoManager() noexcept { return undoManager; }
     juce::AudioProcessorValueTreeState& getParameterState() noexcept { return parameters; }
 
