@@ -1,5 +1,6 @@
 #include "plugin/ZavidezEdereveva.h"
 
+#include "editor/native/NativeEditorFactory.h"
 #include "plugin/LoopDecoder.h"
 #include "plugin/SetPatternAction.h"
 #include "ui/model/FactoryPatterns.h"
@@ -45,7 +46,7 @@ bool ZavidezEdereveva::isBusesLayoutSupported(const BusesLayout& layouts) const
 
 juce::AudioProcessorEditor* ZavidezEdereveva::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor(*this);
+    return createNativeEditor(*this);
 }
 
 void ZavidezEdereveva::prepareToPlay(double rate, int maximumBlock)

@@ -1,0 +1,15 @@
+// The one way to make the native editor, for the processor's createEditor and for
+// any editor choice that falls back to it.
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace vantrel
+{
+
+class ZavidezEdereveva;
+
+/** A new native editor of `processor`; the caller (the host) owns it. [message thread] */
+juce::AudioProcessorEditor* createNativeEditor(ZavidezEdereveva& processor);
+
+} // namespace vantrel
