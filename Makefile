@@ -2,7 +2,7 @@
 SHELL := /bin/bash
 .SHELLFLAGS := -eu -o pipefail -c
 
-.PHONY: deps build test test-release test-sanitizers test-wasm demo bench format clean
+.PHONY: deps build test test-release test-sanitizers test-wasm demo bench screens format clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -15,7 +15,7 @@ build: deps
 # JUCE-free libraries under the address, undefined-behaviour and thread sanitizers, the
 # plug-in hosted under the thread sanitizer, then the WebAssembly build of the model.
 test: build
-	ctest --preset release
+	xvfb-run -a ctest --preset release
 	$(MAKE) --no-print-directory test-sanitizers
 	$(MAKE) --no-print-directory test-wasm
 
@@ -41,6 +41,10 @@ demo: build
 
 bench: build
 	for b in build/release/bin/*_bench; do "$$b" --benchmark_min_time=0.2; done
+
+# Pictures of the native editor in out/screens/, drawn without a host.
+screens: build
+	bash scripts/make-screens.sh build/release/bin/vantrel-shot out/screens
 
 format:
 	find src tests tools bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
