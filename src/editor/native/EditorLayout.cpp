@@ -15,10 +15,7 @@ constexpr int kColumnGap = 16;  // between the left and the right column
 constexpr int kLeftWidth = 244; // the left column's width
 constexpr int kButtonSide = 32; // header and pattern-row icon buttons
 
-int measured(const juce::String& text)
-{
-    return ZovuvozTheme::textWidth(ZovuvozTheme::buttonMeasureFont(), text);
-}
+using ZovuvozTheme::buttonTextWidth;
 
 } // namespace
 
@@ -61,7 +58,7 @@ void ZovuvozEditor::layoutContent()
     categoryButton.setBounds(inner.getX(), top + 30, inner.getWidth(), 30);
     presetList.setBounds(inner.getX(), categoryButton.getBottom() + 6, inner.getWidth(),
                          std::max(0, saveY - 4 - (categoryButton.getBottom() + 6)));
-    saveButton.setBounds(inner.getX(), saveY, measured(saveButton.getButtonText()) + 22, saveHeight);
+    saveButton.setBounds(inner.getX(), saveY, buttonTextWidth(saveButton.getButtonText()) + 22, saveHeight);
 
     // Right column: pattern row, grid, time line.
     const int rightX = leftColumn.getRight() + kColumnGap;
@@ -100,7 +97,7 @@ void ZovuvozEditor::layoutVariantRow()
     auto row = variantRow;
     if (deleteButton.isVisible())
     {
-        const int w = std::min(measured(deleteButton.getButtonText()) + 22, row.getWidth());
+        const int w = std::min(buttonTextWidth(deleteButton.getButtonText()) + 22, row.getWidth());
         deleteButton.setBounds(row.getRight() - w, row.getY() + 3, w, row.getHeight() - 6);
         row.setWidth(std::max(0, row.getWidth() - w - 4));
     }
@@ -117,7 +114,7 @@ void ZovuvozEditor::layoutVariantRow()
         return;
     int sum = 0;
     for (auto* b : placed)
-        sum += measured(b->getButtonText());
+        sum += buttonTextWidth(b->getButtonText());
     int padding = std::min((row.getWidth() - sum - 2 * n - 4) / n, 24);
     if (padding < 9)
         padding = 8;
@@ -126,7 +123,7 @@ void ZovuvozEditor::layoutVariantRow()
     int right = row.getX();
     for (auto* b : placed)
     {
-        int w = measured(b->getButtonText()) + padding;
+        int w = buttonTextWidth(b->getButtonText()) + padding;
         if (w >= 120)
             w = 120;
         else if (w < 45)

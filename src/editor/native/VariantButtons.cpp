@@ -9,15 +9,12 @@ namespace vantrel
 namespace
 {
 
-int measured(const juce::String& text)
-{
-    return ZovuvozTheme::textWidth(ZovuvozTheme::buttonMeasureFont(), text);
-}
+using ZovuvozTheme::buttonTextWidth;
 
 /** The width a button of this text is expected to take. */
 int estimated(const juce::String& text)
 {
-    const int w = measured(text);
+    const int w = buttonTextWidth(text);
     if (w < 20)
         return 44;
     return w < 96 ? w + 24 : 120;
@@ -40,8 +37,8 @@ void ZovuvozEditor::refreshVariants()
     const int count = catalog::variantCount(m);
 
     const int contentWidth = std::max(content.getWidth(), kDesignWidth);
-    const int room =
-        selected.empty() ? contentWidth - 44 : contentWidth - (measured(deleteButton.getButtonText()) + 70);
+    const int room = selected.empty() ? contentWidth - 44
+                                      : contentWidth - (buttonTextWidth(deleteButton.getButtonText()) + 70);
     const int more = estimated(moreButton.getButtonText());
 
     std::vector<int> chosen;

@@ -19,10 +19,11 @@ juce::Font labelFont();
 /** The width of `text` in `f`, rounded up, as every text-dependent layout measures it. [message thread] */
 int textWidth(const juce::Font& f, const juce::String& text);
 
-/** The 13-pixel bold font the layout measures button texts in. [message thread] */
-inline juce::Font buttonMeasureFont()
+/** The width of a button's text as the layout measures it: in the 13-pixel bold font, rounded up. [message
+ * thread] */
+inline int buttonTextWidth(const juce::String& text)
 {
-    return font(13.0f, true);
+    return textWidth(font(13.0f, true), text);
 }
 
 } // namespace vantrel::ZovuvozTheme
