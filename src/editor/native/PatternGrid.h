@@ -13,7 +13,7 @@
 namespace vantrel
 {
 
-class PatternGrid : public juce::Component, public juce::SettableTooltipClient
+class PatternGrid : public juce::Component, public juce::SettableTooltipClient, private juce::Timer
 {
 public:
     /** The selection: blocks whose start lies in [start, end) in the lanes of laneBits. */
@@ -62,16 +62,54 @@ public:
     bool isPlayheadShown() const noexcept { return playheadShown; }
     double getPlayheadPosition() const noexcept { return playheadPosition; }
 
-    /** The pattern drawn: the slot's. [message thread] */
+    /** The pattern drawn: the working copy while a gesture runs, else the slot's. [message thread] */
     Pattern shownPattern() const;
+
+    /** What a point of the grid hits. */
+    struct Hit
+    {
+        int kind = 0; // 0 nothing, 1 a block's body, 2 its start edge, 3 its end edge
+        int block = -1;
+    };
+    /** The block under a point, in the band the point lies in. [message thread] */
+    Hit hitTest(const Pattern& pattern, float x, float y) const;
+
+    // Geometry of the two bands at the current size.
+    float stepWidth() const noexcept { return static_cast<float>(getWidth()) / kSteps; }
+    juce::Rectangle<float> upperBand() const noexcept;
+    juce::Rectangle<float> lowerBand() const noexcept;
+    /** The y at which a press changes from the upper band to the lower one. */
+    float laneBoundary() const noexcept;
 
     /** Called whenever the selection changes. */
     std::function<void()> onSelectionChanged;
 
     void paint(juce::Graphics&) override;
+    void mouseMove(const juce::MouseEvent&) override;
+    void mouseExit(const juce::MouseEvent&) override;
+    void mouseDown(const juce::MouseEvent&) override;
+    void mouseDrag(const juce::MouseEvent&) override;
+    void mouseUp(const juce::MouseEvent&) override;
 
 private:
+    enum class Gesture
+    {
+        none,
+        draw,
+        move,
+        moveSelection,
+        resizeStart,
+        resizeEnd
+    };
+
     void setSelection(const Selection& next);
+    void timerCallback() override; // the long press
+    double tickAt(float x) const noexcept;
+    void applyGesture(double t, bool offSteps);
+    void store(const Pattern& pattern);
+    void paintBand(juce::Graphics& g, juce::Rectangle<float> band, float skipLinesBefore) const;
+    void paintBlock(juce::Graphics& g, const Pattern& pattern, int index, double beats, bool selected,
+                    bool grips) const;
 
     ZavidezEdereveva& processor;
     const ToolState& tools;
@@ -79,6 +117,21 @@ private:
     Selection selection;
     bool playheadShown = false;
     double playheadPosition = 0.0;
+
+    Gesture gesture = Gesture::none;
+    Pattern startCopy;
+    Pattern working;
+    int grabbed = -1;
+    double grabOffset = 0.0;
+    int anchor = 0;
+    int drawMode = 0;
+    int drawLane = 0;
+    Selection savedSelection;
+    bool extend = false;
+    Selection result;
+    bool pendingLongPress = false;
+    int longPressBlock = -1;
+    bool longPressDone = false;
 };
 
 } // namespace vantrel

@@ -23,6 +23,11 @@ public:
     bool isPlayheadShown() const noexcept { return playheadShown; }
     double getPlayheadPosition() const noexcept { return playheadPosition; }
 
+    /** The scale: a quarter beat, doubled until the largest lag fits. */
+    static double scaleFor(double largestLag) noexcept;
+    /** The scale's words ("1/4 BEAT BEHIND", "1 BEAT BEHIND", "2 BEATS BEHIND"). */
+    static juce::String scaleText(double scale);
+
     void paint(juce::Graphics&) override;
 
 private:
