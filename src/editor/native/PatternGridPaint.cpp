@@ -101,8 +101,13 @@ void PatternGrid::paintBlock(juce::Graphics& g, const Pattern& pattern, int inde
                                        std::max(0.0f, r.getHeight() - 50));
     g.setColour(p.ink);
     if (!glyphBox.isEmpty())
+    {
+        // Fast reverses read further back than the box is high: the glyph stays on its block.
+        const juce::Graphics::ScopedSaveState saved(g);
+        g.reduceClipRegion(r.toNearestInt());
         g.strokePath(blockGlyph(b, pattern, blockBeats, glyphBox),
                      juce::PathStrokeType(4.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+    }
 
     const auto variant =
         b.mode == modeDrawn ? juce::String("Drawn") : text(catalog::variantLabel(b.mode, b.variant));
