@@ -63,6 +63,7 @@ void ZovuvozEditor::refreshHeader()
     const auto lengths = catalog::lengths();
     const auto index = std::min<size_t>(viewed.length, lengths.size() - 1);
     setTextIfChanged(lengthButton, juce::String(std::string(lengths[index].label)));
+    presetList.setCurrent(viewed);
     for (int i = 0; i < kSlots; ++i)
     {
         auto& button = slotButtons[static_cast<size_t>(i)];
@@ -93,7 +94,9 @@ void ZovuvozEditor::stepPattern(int d)
         t = std::clamp(browseIndex, -1, count - 1);
     const int next = t >= 0 ? ((t + d) % count + count) % count : (d > 0 ? 0 : count - 1);
     browseIndex = next;
-    storeViewed(*list[static_cast<size_t>(next)]);
+    const auto entry = *list[static_cast<size_t>(next)];
+    storeViewed(entry);
+    followCategory(entry);
 }
 
 } // namespace vantrel

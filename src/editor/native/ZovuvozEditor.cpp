@@ -118,6 +118,9 @@ void ZovuvozEditor::createControls()
 
     style(categoryButton, "dropdown");
     categoryButton.setTooltip("Pick a category of factory patterns, or your own");
+    categoryButton.onClick = [this] { showCategoryMenu(); };
+    presetList.onPick = [this](const PresetList::Item& item) { storeViewed(item.pattern); };
+    presetList.onMenu = [this](const PresetList::Item& item) { deleteUserPatternFromMenu(item); };
     saveButton.setButtonText("Save pattern");
     style(saveButton, "ghost");
     saveButton.setTooltip("Keep the pattern you're on under a name, in My patterns, for every project");
@@ -209,6 +212,7 @@ void ZovuvozEditor::showSlot(int n)
     setToolToggles();
     refreshVariants();
     refreshHeader();
+    followCategory(processor.slotPattern(n));
     repaint();
 }
 

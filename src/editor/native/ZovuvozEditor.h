@@ -8,6 +8,7 @@
 #pragma once
 
 #include "editor/native/PatternGrid.h"
+#include "editor/native/PresetList.h"
 #include "editor/native/TimeLine.h"
 #include "editor/native/ToolState.h"
 #include "editor/native/ZovuvozTheme.h"
@@ -75,6 +76,16 @@ public:
     /** Sizes the window by `scale` (clamped to 0.75..1.5) without saving it. */
     void applyScale(float scale);
 
+    /** Shows a category's patterns in the list ("My patterns" or a factory category). */
+    void setCategory(const juce::String& name);
+    /** Shows the category a pattern belongs to and marks the pattern in the list. */
+    void followCategory(const Pattern& pattern);
+    /** The category menu of the category button. */
+    void showCategoryMenu();
+    const juce::String& getCategory() const noexcept { return category; }
+    PresetList& getPresetList() noexcept { return presetList; }
+    juce::TextButton& getCategoryButton() noexcept { return categoryButton; }
+
     /** The length menu of the length button. */
     void showLengthMenu();
     /** The menu of all variants of the shown mode, behind More. */
@@ -126,8 +137,8 @@ private:
     /** The picked variant: the first selected block's, else the tool's for the shown mode. */
     int pickedVariant(int mode, const std::vector<int>& selected, const Pattern& pattern) const;
     void storeViewed(const Pattern& pattern);
-    /** Rows in the preset list; its place in the left column holds no list yet. */
-    int presetRowCount() const { return 0; }
+    int presetRowCount() const { return presetList.getNumItems(); }
+    void deleteUserPatternFromMenu(const PresetList::Item& item);
 
     ZavidezEdereveva& processor;
     ZovuvozTheme::LookAndFeel theme;
@@ -144,7 +155,7 @@ private:
     juce::TextButton previousButton, patternButton, nextButton, lengthButton;
     juce::Slider mixSlider, smoothSlider;
     std::unique_ptr<juce::SliderParameterAttachment> mixAttachment, smoothAttachment;
-    juce::Component presetList;    // the preset list's place in the left column
+    PresetList presetList;
     juce::Component settingsPanel; // the settings panel's place under the header
     juce::Component namePrompt;    // the name prompt's place over the whole editor
     juce::TextButton moreButton{"More"}, deleteButton{"Delete"};
