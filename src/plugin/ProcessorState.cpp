@@ -90,4 +90,31 @@ void ZavidezEdereveva::setStateInformation(const void* data, int size)
     sendChangeMessage();
 }
 
+// Undo and redo run the actions under the slots lock, the lock a state load holds
+// while it clears the history (the lock is re-entrant, so storeSlot takes it again).
+
+bool ZavidezEdereveva::undo()
+{
+    const juce::ScopedLock lock(slotsLock);
+    return undoManager.undo();
+}
+
+bool ZavidezEdereveva::redo()
+{
+    const juce::ScopedLock lock(slotsLock);
+    return undoManager.redo();
+}
+
+bool ZavidezEdereveva::canUndo() const
+{
+    const juce::ScopedLock lock(slotsLock);
+    return undoManager.canUndo();
+}
+
+bool ZavidezEdereveva::canRedo() const
+{
+    const juce::ScopedLock lock(slotsLock);
+    return undoManager.canRedo();
+}
+
 } // namespace vantrel

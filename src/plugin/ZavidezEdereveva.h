@@ -88,16 +88,19 @@ public:
     /** Reads, normalises and publishes a chain text; stored in the saved state. [message thread] */
     void setChain(const juce::String& text);
 
-    /** Undoes the last pattern edit; false when there is none. [message thread] */
-    bool undo() { return undoManager.undo(); }
-    /** Redoes the last undone edit; false when there is none. [message thread] */
-    bool redo() { return undoManager.redo(); }
+    /**
+     * Undoes or redoes the last pattern change; false when there was none. Serialised
+     * with host state loads, which clear the history from whatever thread the host
+     * uses, so an action is never deleted while it runs. [message thread]
+     */
+    bool undo();
     /** [message thread] */
-    bool canUndo() const { return undoManager.canUndo(); }
+    bool redo();
     /** [message thread] */
-    bool canRedo() const { return undoManager.canRedo(); }
+    bool canUndo() const;
+    /** [message thread] */
+    bool canRedo() const;
 
-    juce::UndoManager& getUndoManager() noexcept { return undoManager; }
     juce::AudioProcessorValueTreeState& getParameterState() noexcept { return parameters; }
 
     // Read-outs for the editors ----------------------------------------------
@@ -141,10 +144,11 @@ private:
 
     juce::AudioProcessorValueTreeState parameters;
     ZovuvozParams::Reader params;
-    juce::UndoManager undoManager;
 
     // Message-thread master copies; writes are serialised with host state calls.
+    // The undo history lives under the same lock: a state load clears it.
     juce::CriticalSection slotsLock;
+    juce::UndoManager undoManager;
     std::array<Pattern, kSlots> slots;
     int auditionSlot = -1;
     Pattern auditionPatternValue;

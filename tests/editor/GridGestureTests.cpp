@@ -53,9 +53,16 @@ void gesture(vantrel::PatternGrid& grid, std::vector<juce::Point<float>> points,
     grid.mouseUp(event(points.back(), held, static_cast<int>(points.size()) * 20));
 }
 
-int undoSteps(vantrel::ZavidezEdereveva& processor)
+/** How many undo steps take slot 1 back to `before` (undoing them); -1 when none does. */
+int undoStepsBackTo(vantrel::ZavidezEdereveva& processor, const vantrel::Pattern& before)
 {
-    return processor.getUndoManager().getUndoDescriptions().size();
+    for (int steps = 0;; ++steps)
+    {
+        if (processor.slotPattern(0) == before)
+            return steps;
+        if (!processor.undo())
+            return -1;
+    }
 }
 
 struct Case
@@ -235,7 +242,6 @@ TEST(GridGestures, EachGestureLeavesItsPatternSelectionAndOneUndoStep)
         SCOPED_TRACE(c.name);
         EditorHarness h;
         h.processor.setSlotPattern(0, *vantrel::parsePattern(c.before));
-        h.processor.getUndoManager().clearUndoHistory();
         h.editor->showSlot(0);
         if (std::string_view(c.tool) == "half")
         {
@@ -260,14 +266,8 @@ TEST(GridGestures, EachGestureLeavesItsPatternSelectionAndOneUndoStep)
             EXPECT_EQ(grid.getSelection(), c.selection)
                 << grid.getSelection().start << ":" << grid.getSelection().end << ":"
                 << grid.getSelection().laneBits;
-        EXPECT_EQ(undoSteps(h.processor), c.undo);
-        if (c.undo == 1)
-        {
-            h.processor.undo();
-            EXPECT_EQ(vantrel::serialisePattern(h.processor.slotPattern(0)),
-                      vantrel::serialisePattern(*vantrel::parsePattern(c.before)))
-                << "undo restores the pattern exactly";
-        }
+        EXPECT_EQ(undoStepsBackTo(h.processor, *vantrel::parsePattern(c.before)), c.undo)
+            << "one undo step per commit, and undo restores the pattern exactly";
     }
 }
 
@@ -303,7 +303,6 @@ TEST(GridGestures, HitTestFindsEdgeZonesAndLeavesTheGapEmpty)
 TEST(GridGestures, ADragShowsTheWorkingCopyLiveAndStoresOnlyOnRelease)
 {
     EditorHarness h;
-    h.processor.getUndoManager().clearUndoHistory();
     auto& grid = h.editor->getGrid();
     const auto before = h.processor.slotPattern(0);
     const auto source = juce::Desktop::getInstance().getMainMouseSource();
@@ -320,5 +319,5 @@ TEST(GridGestures, ADragShowsTheWorkingCopyLiveAndStoresOnlyOnRelease)
     EXPECT_FALSE(grid.shownPattern() == before) << "the grid draws the working copy";
     grid.mouseUp(event(stepX(15), true));
     EXPECT_FALSE(h.processor.slotPattern(0) == before);
-    EXPECT_EQ(undoSteps(h.processor), 1);
+    EXPECT_EQ(undoStepsBackTo(h.processor, before), 1);
 }

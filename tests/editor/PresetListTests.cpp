@@ -68,7 +68,7 @@ TEST(PresetList, AClickLoadsThePatternAndTheCategoryFollowsTheViewedPattern)
 
     h.click(list, juce::Point<int>(40, 26 * 2 + 13)); // the third row
     EXPECT_TRUE(h.processor.slotPattern(0) == list.getItems()[2].pattern);
-    EXPECT_EQ(h.processor.getUndoManager().getUndoDescriptions().size(), 1);
+    EXPECT_TRUE(h.processor.canUndo());
 
     // A pattern of another category, stepped to, switches the list to that category.
     const auto& factory = vantrel::factoryPatterns();

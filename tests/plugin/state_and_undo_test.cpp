@@ -95,7 +95,7 @@ TEST(SavedState, MalformedDataChangesNothing)
         h.processor->setStateInformation(block.getData(), static_cast<int>(block.getSize()));
         EXPECT_EQ(slotText(*h.processor, 4), before);
     }
-    EXPECT_TRUE(h.processor->getUndoManager().canUndo());
+    EXPECT_TRUE(h.processor->canUndo());
 }
 
 TEST(SavedState, NoPatternsChildKeepsTheSlots)
@@ -105,13 +105,13 @@ TEST(SavedState, NoPatternsChildKeepsTheSlots)
     const auto state = stateWithXml("<Vantrel chain=\"3x2\"/>");
     h.processor->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
     EXPECT_EQ(slotText(*h.processor, 1), "1bar|0+2:scratch:1/8");
-    EXPECT_FALSE(h.processor->getUndoManager().canUndo()); // loading clears the history
+    EXPECT_FALSE(h.processor->canUndo()); // loading clears the history
 }
 
 TEST(Undo, EqualPatternMakesNoStepAndUndoRedoRestoreExactly)
 {
     testing_support::ProcessorHarness h;
-    auto& undo = h.processor->getUndoManager();
+    auto& undo = *h.processor;
     const std::string original = slotText(*h.processor, 0);
     h.processor->setSlotPattern(0, h.processor->slotPattern(0));
     EXPECT_FALSE(undo.canUndo());
@@ -127,7 +127,7 @@ TEST(Undo, EqualPatternMakesNoStepAndUndoRedoRestoreExactly)
 TEST(Undo, KeepsTheThirtyMostRecentChanges)
 {
     testing_support::ProcessorHarness h;
-    auto& undo = h.processor->getUndoManager();
+    auto& undo = *h.processor;
     for (int i = 1; i <= 31; ++i)
         h.processor->setSlotPattern(
             3, parsed(("1bar|0+" + std::to_string(i % 16 + 1) + ":repeat:1/8;" + std::to_string(i) + "beats|")
