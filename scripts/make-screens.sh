@@ -15,3 +15,4 @@ done
   --slot 3 "1bar|0+4:repeat:1/16,4+4:reverse:normal,8+4:mute:trem16,12+4:stop:tape" --show 3 --select 96:144:2
 "$shot" "$out/scale-75.png" --scale 0.75
 "$shot" "$out/scale-150.png" --scale 1.5
+"$shot" "$out/save-prompt.png" --scale 1 --save-prompt

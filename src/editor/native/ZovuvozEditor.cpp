@@ -124,11 +124,13 @@ void ZovuvozEditor::createControls()
     saveButton.setButtonText("Save pattern");
     style(saveButton, "ghost");
     saveButton.setTooltip("Keep the pattern you're on under a name, in My patterns, for every project");
+    saveButton.onClick = [this] { askToSavePattern(); };
 
     icon(previousButton, "prev", "Previous pattern");
     previousButton.onClick = [this] { stepPattern(-1); };
     style(patternButton, "dropdown");
     patternButton.setTooltip("Load a factory pattern or one you saved; save, copy, paste or clear this one");
+    patternButton.onClick = [this] { showPatternMenu(); };
     icon(nextButton, "next", "Next pattern");
     nextButton.onClick = [this] { stepPattern(+1); };
     style(lengthButton, "dropdown");

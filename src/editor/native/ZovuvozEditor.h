@@ -7,6 +7,7 @@
 // hands it back through the processor's undoable setSlotPattern. Message thread only.
 #pragma once
 
+#include "editor/native/NamePrompt.h"
 #include "editor/native/PatternGrid.h"
 #include "editor/native/PresetList.h"
 #include "editor/native/TimeLine.h"
@@ -86,6 +87,16 @@ public:
     PresetList& getPresetList() noexcept { return presetList; }
     juce::TextButton& getCategoryButton() noexcept { return categoryButton; }
 
+    /** Asks for a name and keeps the viewed pattern under it in the user library. */
+    void askToSavePattern();
+    /** The pattern button's menu. */
+    void showPatternMenu();
+    /** The pattern menu for a clipboard text, as the pattern button opens it. */
+    juce::PopupMenu buildPatternMenu(const juce::String& clipboard);
+    /** Carries out a pattern menu item (its id; 0 for a dismissed menu). */
+    void patternMenuResult(int result, const juce::String& clipboard);
+    NamePrompt& getNamePrompt() noexcept { return namePrompt; }
+
     /** The length menu of the length button. */
     void showLengthMenu();
     /** The menu of all variants of the shown mode, behind More. */
@@ -157,7 +168,7 @@ private:
     std::unique_ptr<juce::SliderParameterAttachment> mixAttachment, smoothAttachment;
     PresetList presetList;
     juce::Component settingsPanel; // the settings panel's place under the header
-    juce::Component namePrompt;    // the name prompt's place over the whole editor
+    NamePrompt namePrompt;
     juce::TextButton moreButton{"More"}, deleteButton{"Delete"};
 
     int viewedSlot = 0;
