@@ -11,6 +11,7 @@
 #include "plugin/HitDetector.h"
 #include "plugin/PatternSnapshot.h"
 #include "plugin/ZovuvozParams.h"
+#include "storage/UpdateChecker.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -102,6 +103,9 @@ public:
     bool canRedo() const;
 
     juce::AudioProcessorValueTreeState& getParameterState() noexcept { return parameters; }
+    /** The check for a newer version; its requests and results broadcast this processor's change. [message
+     * thread] */
+    UpdateCheck::Checker& getUpdateChecker() noexcept { return updateChecker; }
 
     // Read-outs for the editors ----------------------------------------------
     /** Values one engine publishes. [any thread] */
@@ -191,6 +195,9 @@ private:
 
     BypassRing bypassRing;
     juce::AudioBuffer<float> bypassScratch;
+
+    // Last: destroyed first, so a check in progress stops before the rest goes.
+    UpdateCheck::Checker updateChecker{*this};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ZavidezEdereveva)
 };
