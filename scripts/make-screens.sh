@@ -16,3 +16,4 @@ done
 "$shot" "$out/scale-75.png" --scale 0.75
 "$shot" "$out/scale-150.png" --scale 1.5
 "$shot" "$out/save-prompt.png" --scale 1 --save-prompt
+"$shot" "$out/settings.png" --scale 1 --settings

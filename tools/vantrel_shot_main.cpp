@@ -3,13 +3,14 @@
 //
 //   vantrel-shot OUT.png [--scale S] [--slot N TEXT]... [--show N] [--tool MODE]
 //                        [--select START:END:LANES] [--save-prompt]
+//                        [--settings]
 //
 // --scale overrides the saved window size (without it the UI settings file is read
 // as the plug-in reads it); --slot stores a pattern text in slot N (1..12); --show
 // shows slot N; --tool picks a tool by mode id ("repeat", "mute", "normal", ...);
 // --select selects the blocks starting in [START, END) ticks of the lanes in the
 // mask LANES (1 time, 2 volume); --save-prompt opens the name prompt of "Save
-// pattern". The image has the editor's real size.
+// pattern"; --settings opens the settings panel. The image has the editor's real size.
 #include "editor/native/ZovuvozEditor.h"
 #include "plugin/ZavidezEdereveva.h"
 #include "ui/model/Catalog.h"
@@ -33,13 +34,14 @@ struct Options
     std::optional<int> tool;
     std::optional<std::array<int, 3>> select;
     bool savePrompt = false;
+    bool settings = false;
 };
 
 int fail(const juce::String& message)
 {
     std::cerr << "vantrel-shot: " << message << "\n"
               << "usage: vantrel-shot OUT.png [--scale S] [--slot N TEXT]... [--show N] [--tool MODE] "
-                 "[--select START:END:LANES] [--save-prompt]\n";
+                 "[--select START:END:LANES] [--save-prompt] [--settings]\n";
     return 2;
 }
 
@@ -106,6 +108,10 @@ std::variant<Options, juce::String> readOptions(const juce::StringArray& args)
                 std::array<int, 3>{parts[0].getIntValue(), parts[1].getIntValue(), parts[2].getIntValue()};
             ++i;
         }
+        else if (a == "--settings")
+        {
+            o.settings = true;
+        }
         else if (a == "--save-prompt")
         {
             o.savePrompt = true;
@@ -141,6 +147,8 @@ int run(const Options& o)
         editor->getGrid().selectRange((*o.select)[0], (*o.select)[1], (*o.select)[2]);
     if (o.scale)
         editor->applyScale(*o.scale);
+    if (o.settings)
+        editor->getSettingsButton().onClick();
     if (o.savePrompt)
         editor->askToSavePattern();
 

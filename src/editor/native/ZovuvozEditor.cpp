@@ -111,10 +111,15 @@ void ZovuvozEditor::createControls()
     undoButton.onClick = [this] { processor.undo(); };
     icon(redoButton, "redo", "Redo");
     redoButton.onClick = [this] { processor.redo(); };
-    // The settings panel this button toggles is not built yet: until it is, the button
-    // shows its place and tooltip but opens nothing (an empty panel over the editor
-    // would only block the controls under it).
     icon(settingsButton, "gear", "Settings: window size, MIDI, updates");
+    settingsButton.onClick = [this]
+    {
+        settingsPanel.setVisible(!settingsPanel.isVisible());
+        if (settingsPanel.isVisible())
+            settingsPanel.toFront(false);
+    };
+    settingsPanel.onDone = [this] { settingsPanel.setVisible(false); };
+    settingsPanel.onScaleChanged = [this] { applyScale(); };
 
     style(categoryButton, "dropdown");
     categoryButton.setTooltip("Pick a category of factory patterns, or your own");

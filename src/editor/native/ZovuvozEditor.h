@@ -10,6 +10,7 @@
 #include "editor/native/NamePrompt.h"
 #include "editor/native/PatternGrid.h"
 #include "editor/native/PresetList.h"
+#include "editor/native/SettingsPanel.h"
 #include "editor/native/TimeLine.h"
 #include "editor/native/ToolState.h"
 #include "editor/native/ZovuvozTheme.h"
@@ -96,6 +97,8 @@ public:
     /** Carries out a pattern menu item (its id; 0 for a dismissed menu). */
     void patternMenuResult(int result, const juce::String& clipboard);
     NamePrompt& getNamePrompt() noexcept { return namePrompt; }
+    SettingsPanel& getSettingsPanel() noexcept { return settingsPanel; }
+    juce::TextButton& getSettingsButton() noexcept { return settingsButton; }
 
     /** The length menu of the length button. */
     void showLengthMenu();
@@ -167,7 +170,7 @@ private:
     juce::Slider mixSlider, smoothSlider;
     std::unique_ptr<juce::SliderParameterAttachment> mixAttachment, smoothAttachment;
     PresetList presetList;
-    juce::Component settingsPanel; // the settings panel's place under the header
+    SettingsPanel settingsPanel{processor};
     NamePrompt namePrompt;
     juce::TextButton moreButton{"More"}, deleteButton{"Delete"};
 
