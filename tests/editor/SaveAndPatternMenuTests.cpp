@@ -2,6 +2,8 @@
 #include "EditorHarness.h"
 
 #include "storage/UserLibrary.h"
+#include "ui/model/Catalog.h"
+#include "ui/model/FactoryPatterns.h"
 #include "ui/model/PatternText.h"
 
 using testing_support::EditorHarness;
@@ -162,4 +164,81 @@ TEST(PatternMenu, ItemsFollowTheLibraryTheClipboardAndThePattern)
     library.load();
     ASSERT_EQ(library.entries(vantrel::UserLibrary::List::patterns).size(), 1u);
     EXPECT_EQ(library.entries(vantrel::UserLibrary::List::patterns)[0].name, "B");
+}
+
+TEST(LengthMenu, TicksTheNamedLengthAndSetsOne)
+{
+    EditorHarness h;
+    auto& e = *h.editor;
+    h.processor.setSlotPattern(0, *vantrel::parsePattern("2bars|0+4:reverse:half"));
+    e.showSlot(0);
+    const auto items = itemsOf(e.buildLengthMenu());
+    ASSERT_EQ(items.size(), 4u);
+    const char* texts[]{"1/2 bar (1/32 steps)", "1 bar (1/16 steps)", "2 bars (1/8 steps)",
+                        "4 bars (1/8 steps)"};
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(items[static_cast<size_t>(i)].id, i + 1);
+        EXPECT_EQ(items[static_cast<size_t>(i)].text, texts[i]);
+        EXPECT_EQ(items[static_cast<size_t>(i)].ticked, i == 2);
+    }
+
+    auto free = h.processor.slotPattern(0);
+    free.freeLength = 12; // 3 beats
+    h.processor.setSlotPattern(0, free);
+    for (const auto& item : itemsOf(e.buildLengthMenu()))
+        EXPECT_FALSE(item.ticked) << "a free length ticks nothing";
+    e.lengthMenuResult(2);
+    const auto after = h.processor.slotPattern(0);
+    EXPECT_EQ(after.length, 1);
+    EXPECT_EQ(after.freeLength, 0);
+    EXPECT_EQ(vantrel::serialisePattern(after), "1bar|0+4:reverse:half") << "the blocks keep their ticks";
+    e.lengthMenuResult(0);
+    EXPECT_EQ(vantrel::serialisePattern(h.processor.slotPattern(0)), "1bar|0+4:reverse:half");
+}
+
+TEST(VariantMenu, ListsTheShownModesGroupsAndPicksForThatModeOnly)
+{
+    EditorHarness h;
+    auto& e = *h.editor;
+    e.pickTool(vantrel::modeMute);
+    juce::StringArray headings;
+    const auto menu = e.buildVariantMenu();
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+        if (it.getItem().isSectionHeader)
+            headings.add(it.getItem().text);
+    EXPECT_EQ(headings.joinIntoString("|"), "Level|Fades|Pumps|Gates|Trance & house|Saws & tremolos");
+    const auto items = itemsOf(e.buildVariantMenu());
+    EXPECT_EQ(static_cast<int>(items.size()), vantrel::catalog::variantCount(vantrel::modeMute));
+    EXPECT_TRUE(find(items, 1)->ticked) << "the tool's variant";
+
+    e.variantMenuResult(29, vantrel::modeMute); // "Tremolo fast"
+    EXPECT_EQ(e.getToolState().variants[vantrel::modeMute], 28);
+    EXPECT_EQ(e.getVariantButtons().back()->getButtonText(), "Tremolo fast");
+    e.pickTool(vantrel::modeRepeat);
+    e.variantMenuResult(3, vantrel::modeMute); // the menu was built for another mode
+    EXPECT_EQ(e.getToolState().variants[vantrel::modeRepeat], 4);
+}
+
+TEST(CategoryMenu, CountsOwnPatternsAndSwitchesTheList)
+{
+    EditorHarness h;
+    auto& e = *h.editor;
+    auto items = itemsOf(e.buildCategoryMenu());
+    EXPECT_EQ(items.front().text, "My patterns") << "no count without saved patterns";
+    EXPECT_EQ(static_cast<int>(items.size()), 1 + static_cast<int>(vantrel::factoryCategories().size()));
+    const auto current = std::find_if(items.begin(), items.end(), [](const auto& i) { return i.ticked; });
+    ASSERT_NE(current, items.end());
+    EXPECT_EQ(current->text, e.getCategory());
+
+    vantrel::UserLibrary library;
+    ASSERT_TRUE(library.save(vantrel::UserLibrary::List::patterns, "Mine", "1bar|0+2:repeat:1/32"));
+    items = itemsOf(e.buildCategoryMenu());
+    EXPECT_EQ(items.front().text, "My patterns (1)");
+    e.categoryMenuResult(1);
+    EXPECT_EQ(e.getCategory(), "My patterns");
+    EXPECT_EQ(e.getPresetList().getNumItems(), 1);
+    e.categoryMenuResult(3);
+    EXPECT_EQ(e.getCategory(), juce::String(std::string(vantrel::factoryCategories()[1])));
+    EXPECT_EQ(e.getCategoryButton().getButtonText(), e.getCategory());
 }

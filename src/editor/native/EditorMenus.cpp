@@ -1,4 +1,6 @@
-// The header's length menu and the variant row's More menu.
+// The header's length menu and the variant row's More menu. Each is built by one
+// function and carried out by another, so that what a result does does not depend on
+// the menu being shown.
 #include "editor/native/ZovuvozEditor.h"
 
 #include "ui/model/Catalog.h"
@@ -6,7 +8,7 @@
 namespace vantrel
 {
 
-void ZovuvozEditor::showLengthMenu()
+juce::PopupMenu ZovuvozEditor::buildLengthMenu()
 {
     static constexpr std::array<const char*, 4> stepSizes{" (1/32 steps)", " (1/16 steps)", " (1/8 steps)",
                                                           " (1/8 steps)"};
@@ -16,20 +18,31 @@ void ZovuvozEditor::showLengthMenu()
     for (size_t i = 0; i < lengths.size(); ++i)
         menu.addItem(static_cast<int>(i) + 1, juce::String(std::string(lengths[i].label)) + stepSizes[i],
                      true, viewed.freeLength == 0 && viewed.length == i);
-    juce::Component::SafePointer<ZovuvozEditor> self(this);
-    menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&lengthButton),
-                       [self](int result)
-                       {
-                           if (self == nullptr || result < 1 || result > 4)
-                               return;
-                           auto pattern = self->processor.slotPattern(self->viewedSlot);
-                           pattern.length = static_cast<std::uint8_t>(result - 1);
-                           pattern.freeLength = 0;
-                           self->storeViewed(pattern);
-                       });
+    return menu;
 }
 
-void ZovuvozEditor::showVariantMenu()
+void ZovuvozEditor::lengthMenuResult(int result)
+{
+    if (result < 1 || result > 4)
+        return;
+    auto pattern = processor.slotPattern(viewedSlot);
+    pattern.length = static_cast<std::uint8_t>(result - 1);
+    pattern.freeLength = 0;
+    storeViewed(pattern);
+}
+
+void ZovuvozEditor::showLengthMenu()
+{
+    juce::Component::SafePointer<ZovuvozEditor> self(this);
+    buildLengthMenu().showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&lengthButton),
+                                    [self](int result)
+                                    {
+                                        if (self != nullptr)
+                                            self->lengthMenuResult(result);
+                                    });
+}
+
+juce::PopupMenu ZovuvozEditor::buildVariantMenu()
 {
     const auto selected = grid.selectedBlocks();
     const auto pattern = grid.shownPattern();
@@ -52,13 +65,24 @@ void ZovuvozEditor::showVariantMenu()
                 menu.addItem(k + 1, juce::String(std::string(catalog::variantLabel(m, k))), true,
                              k == picked);
     }
+    return menu;
+}
+
+void ZovuvozEditor::variantMenuResult(int result, int builtForMode)
+{
+    if (result >= 1 && result <= catalog::variantCount(builtForMode) && shownMode() == builtForMode)
+        pickVariant(result - 1);
+}
+
+void ZovuvozEditor::showVariantMenu()
+{
     juce::Component::SafePointer<ZovuvozEditor> self(this);
-    menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&moreButton),
-                       [self, m, count](int result)
-                       {
-                           if (self != nullptr && result >= 1 && result <= count && self->shownMode() == m)
-                               self->pickVariant(result - 1);
-                       });
+    buildVariantMenu().showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&moreButton),
+                                     [self, m = shownMode()](int result)
+                                     {
+                                         if (self != nullptr)
+                                             self->variantMenuResult(result, m);
+                                     });
 }
 
 } // namespace vantrel

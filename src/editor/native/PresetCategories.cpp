@@ -74,7 +74,7 @@ void ZovuvozEditor::followCategory(const Pattern& pattern)
     presetList.scrollToCurrent();
 }
 
-void ZovuvozEditor::showCategoryMenu()
+juce::PopupMenu ZovuvozEditor::buildCategoryMenu()
 {
     reloadUserPatterns();
     juce::PopupMenu menu;
@@ -86,20 +86,29 @@ void ZovuvozEditor::showCategoryMenu()
     for (size_t k = 0; k < categories.size(); ++k)
         menu.addItem(2 + static_cast<int>(k), categoryText(categories[k]), true,
                      categoryText(categories[k]) == category);
+    return menu;
+}
+
+void ZovuvozEditor::categoryMenuResult(int result)
+{
+    const auto categories = factoryCategories();
+    if (result == 1)
+        setCategory(myPatterns);
+    else if (result >= 2 && static_cast<size_t>(result - 2) < categories.size())
+        setCategory(categoryText(categories[static_cast<size_t>(result - 2)]));
+}
+
+void ZovuvozEditor::showCategoryMenu()
+{
     juce::Component::SafePointer<ZovuvozEditor> self(this);
-    menu.showMenuAsync(juce::PopupMenu::Options()
-                           .withTargetComponent(&categoryButton)
-                           .withMinimumWidth(categoryButton.getWidth()),
-                       [self, size = categories.size()](int result)
-                       {
-                           if (self == nullptr)
-                               return;
-                           if (result == 1)
-                               self->setCategory(myPatterns);
-                           else if (result >= 2 && static_cast<size_t>(result - 2) < size)
-                               self->setCategory(
-                                   categoryText(factoryCategories()[static_cast<size_t>(result - 2)]));
-                       });
+    buildCategoryMenu().showMenuAsync(juce::PopupMenu::Options()
+                                          .withTargetComponent(&categoryButton)
+                                          .withMinimumWidth(categoryButton.getWidth()),
+                                      [self](int result)
+                                      {
+                                          if (self != nullptr)
+                                              self->categoryMenuResult(result);
+                                      });
 }
 
 void ZovuvozEditor::deleteUserPatternFromMenu(const PresetList::Item& item)

@@ -84,6 +84,9 @@ public:
     void followCategory(const Pattern& pattern);
     /** The category menu of the category button. */
     void showCategoryMenu();
+    juce::PopupMenu buildCategoryMenu();
+    /** Shows "My patterns" (item 1) or factory category k (item 2 + k). */
+    void categoryMenuResult(int result);
     const juce::String& getCategory() const noexcept { return category; }
     PresetList& getPresetList() noexcept { return presetList; }
     juce::TextButton& getCategoryButton() noexcept { return categoryButton; }
@@ -102,8 +105,14 @@ public:
 
     /** The length menu of the length button. */
     void showLengthMenu();
+    juce::PopupMenu buildLengthMenu();
+    /** Gives the viewed pattern the chosen named length (item 1..4). */
+    void lengthMenuResult(int result);
     /** The menu of all variants of the shown mode, behind More. */
     void showVariantMenu();
+    juce::PopupMenu buildVariantMenu();
+    /** Picks variant result - 1 of the mode the menu was built for, while that mode still shows. */
+    void variantMenuResult(int result, int builtForMode);
 
     /** The 33 ms poll: the shown slot, the playhead, undo and redo. */
     void timerCallback() override;
