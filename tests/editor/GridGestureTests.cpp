@@ -3,6 +3,7 @@
 // and a release, and the pattern, selection and undo steps it leaves.
 #include "EditorHarness.h"
 
+#include "support/AllocationCounter.h"
 #include "ui/model/Catalog.h"
 #include "ui/model/PatternText.h"
 
@@ -320,4 +321,40 @@ TEST(GridGestures, ADragShowsTheWorkingCopyLiveAndStoresOnlyOnRelease)
     grid.mouseUp(event(stepX(15), true));
     EXPECT_FALSE(h.processor.slotPattern(0) == before);
     EXPECT_EQ(undoStepsBackTo(h.processor, before), 1);
+}
+
+TEST(GridGestures, DragEventsOfDrawMoveAndResizeAllocateNothing)
+{
+    EditorHarness h;
+    h.processor.setSlotPattern(
+        0, *vantrel::parsePattern("1bar|0+2:repeat:1/16,6+2:reverse:normal,0+4:mute:duck"));
+    h.editor->showSlot(0);
+    auto& grid = h.editor->getGrid();
+    const auto source = juce::Desktop::getInstance().getMainMouseSource();
+    struct Drag
+    {
+        const char* name;
+        float x0, y;
+    };
+    for (const auto& d : {Drag{"draw", stepX(10), kUpper}, Drag{"move", stepX(6) + 20, kUpper},
+                          Drag{"resize end", xOf(95), kUpper}, Drag{"volume draw", stepX(12), kLower}})
+    {
+        auto event = [&](float x, bool dragged)
+        {
+            return juce::MouseEvent(source, {x, d.y}, juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f,
+                                    0.0f, 0.0f, 0.0f, &grid, &grid, juce::Time(5000), {d.x0, d.y},
+                                    juce::Time(4000), 1, dragged);
+        };
+        grid.mouseDown(event(d.x0, false));
+        grid.mouseDrag(event(d.x0 + 30, true));
+        long allocations = 0;
+        {
+            testing_support::AllocationCounter counter;
+            for (int i = 1; i <= 5; ++i)
+                grid.mouseDrag(event(d.x0 + 30 + 20 * static_cast<float>(i), true));
+            allocations = counter.count();
+        }
+        EXPECT_EQ(allocations, 0) << d.name;
+        grid.mouseUp(event(d.x0 + 130, true));
+    }
 }

@@ -377,16 +377,13 @@ void PatternGrid::applyGesture(double t, bool offSteps)
         const int end = std::max(s, anchor) + kTicksPerStep;
         if (drawMode != modeNormal)
         {
-            const auto id = catalog::mode(drawMode).id;
             const int variant = tools.variants[static_cast<size_t>(drawMode)];
-            working = edited(startCopy, [&](const std::string& text)
-                             { return vantrel::paint(text, start, end, id, variant); });
+            editWorking([&](Pattern& layer) { return paintInLayer(layer, start, end, drawMode, variant); });
             result = {start, end, 1 << drawLane};
         }
         else
         {
-            working = edited(startCopy,
-                             [&](const std::string& text) { return erase(text, start, end, 1 << drawLane); });
+            editWorking([&](Pattern& layer) { return eraseInLayer(layer, start, end, 1 << drawLane); });
             result = {-1, end, 1 << drawLane};
         }
         break;
@@ -396,8 +393,7 @@ void PatternGrid::applyGesture(double t, bool offSteps)
         const auto b = startCopy.blocks[static_cast<size_t>(grabbed)];
         const int n = std::clamp(static_cast<int>(moved(t - grabOffset)), 0, kTicks - b.length);
         // The block moves whole, keeping every field of its own (chance, speed, curve).
-        working = edited(startCopy,
-                         [&](const std::string& text) { return resize(text, grabbed, n, n + b.length); });
+        editWorking([&](Pattern& layer) { return resizeInLayer(layer, grabbed, n, n + b.length); });
         result = {n, n + b.length, 1 << laneOf(b.mode)};
         break;
     }
@@ -407,10 +403,9 @@ void PatternGrid::applyGesture(double t, bool offSteps)
         const auto snippet = lift(text, savedSelection.start, savedSelection.end, savedSelection.laneBits);
         const int span = savedSelection.end - savedSelection.start;
         std::string rest = text;
-        const auto original = startCopy;
         for (int index : selectedBlocks())
         {
-            const auto& b = original.blocks[static_cast<size_t>(index)];
+            const auto& b = startCopy.blocks[static_cast<size_t>(index)];
             rest = erase(rest, b.start, b.start + b.length, 1 << laneOf(b.mode));
         }
         const int n = std::clamp(static_cast<int>(moved(t - grabOffset)), 0, kTicks - span);
@@ -424,7 +419,7 @@ void PatternGrid::applyGesture(double t, bool offSteps)
         const auto& b = startCopy.blocks[static_cast<size_t>(grabbed)];
         const int e = b.start + b.length;
         const int s = std::min(offSteps ? static_cast<int>(std::round(t)) : stepStart(t), e - 1);
-        working = edited(startCopy, [&](const std::string& text) { return resize(text, grabbed, s, e); });
+        editWorking([&](Pattern& layer) { return resizeInLayer(layer, grabbed, s, e); });
         result = {s, e, 1 << laneOf(b.mode)};
         break;
     }
@@ -433,8 +428,7 @@ void PatternGrid::applyGesture(double t, bool offSteps)
         const auto& b = startCopy.blocks[static_cast<size_t>(grabbed)];
         const int end =
             std::max(offSteps ? static_cast<int>(std::round(t)) : stepStart(t) + kTicksPerStep, b.start + 1);
-        working =
-            edited(startCopy, [&](const std::string& text) { return resize(text, grabbed, b.start, end); });
+        editWorking([&](Pattern& layer) { return resizeInLayer(layer, grabbed, b.start, end); });
         result = {b.start, end, 1 << laneOf(b.mode)};
         break;
     }
@@ -446,7 +440,9 @@ void PatternGrid::applyGesture(double t, bool offSteps)
 
 void PatternGrid::store(const Pattern& pattern)
 {
-    processor.setSlotPattern(slot, pattern);
+    // Stored in canonical form, as every text operation gives it.
+    auto canonical = parsePattern(serialisePattern(pattern));
+    processor.setSlotPattern(slot, canonical ? *canonical : pattern);
 }
 
 } // namespace vantrel

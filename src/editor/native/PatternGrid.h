@@ -107,6 +107,14 @@ private:
     double tickAt(float x) const noexcept;
     void applyGesture(double t, bool offSteps);
     void store(const Pattern& pattern);
+    /** Runs a model edit on the working copy, reset from the pattern at mouse-down; undone when it does not
+     * apply. */
+    template <typename Edit> void editWorking(Edit&& edit)
+    {
+        working = startCopy;
+        if (!edit(working))
+            working = startCopy;
+    }
     void paintBand(juce::Graphics& g, juce::Rectangle<float> band, float skipLinesBefore) const;
     void paintBlock(juce::Graphics& g, const Pattern& pattern, int index, double beats, bool selected,
                     bool grips) const;
