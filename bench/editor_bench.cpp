@@ -1,7 +1,8 @@
 // The native editor's drawing and its drag handling, at the largest window size with
 // the default bank. Paints are quoted as the share of one 60 Hz frame they take
 // ("frames" counter, printed with an "s" by the library: 1.0 is a whole 16.7 ms
-// frame), measured in this run on the wall clock.
+// frame), measured in this run in CPU time (the figure that stays put on a shared
+// machine; the wall time is printed beside it).
 #include "editor/native/ZovuvozEditor.h"
 #include "plugin/ZavidezEdereveva.h"
 #include "ui/model/FactoryPatterns.h"
@@ -110,8 +111,8 @@ void dragUpdate(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(paintWholeEditor)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(paintGrid)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(paintTimeLine)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(dragUpdate)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(paintWholeEditor)->Unit(benchmark::kMillisecond);
+BENCHMARK(paintGrid)->Unit(benchmark::kMillisecond);
+BENCHMARK(paintTimeLine)->Unit(benchmark::kMillisecond);
+BENCHMARK(dragUpdate)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();
