@@ -1,5 +1,7 @@
 // vantrel-render: renders a WAV file through the real processor with a simulated
-// host transport that plays from song position 0.
+// host transport that plays from song position 0. Timed events (--at) change a
+// parameter through the host's automation path, stop or start the transport or
+// move the song position; --midi sends raw MIDI bytes.
 //
 // The output holds exactly the samples the processor produced, block after block,
 // as many as the input has (no latency compensation, no tail), so renders can be
@@ -13,9 +15,11 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -39,6 +43,30 @@ struct Options
         int velocity;
     };
     std::vector<Note> notes;
+    struct Midi
+    {
+        double beat;
+        juce::MidiMessage message;
+    };
+    std::vector<Midi> midi;
+    // A host action at a time of the render: a parameter change, the transport
+    // stopping or starting, or the song position jumping to a beat.
+    struct At
+    {
+        enum class Kind
+        {
+            param,
+            stop,
+            play,
+            jump
+        };
+        double seconds;
+        Kind kind;
+        juce::String id;
+        float value = 0.0f; // param: as the host shows it
+        double beat = 0.0;  // jump: the new song position
+    };
+    std::vector<At> at;
     std::optional<juce::String> chain;
     std::vector<std::pair<int, std::string>> slots; // slot index 0..11, text
     juce::File saveState;
@@ -47,6 +75,7 @@ struct Options
     int timeSigNumerator = 4;
     int timeSigDenominator = 4;
     bool report = false;
+    bool reportChanges = false;
 };
 
 [[noreturn]] void fail(const juce::String& message)
@@ -61,7 +90,9 @@ void usage()
                  "                      [--block N] [--rate N] [--bypass] [--param ID=VALUE]...\n"
                  "                      [--note BEAT:NOTE[:VELOCITY]]... [--chain TEXT] [--slot N TEXT]...\n"
                  "                      [--save-state FILE] [--load-state FILE] [--seconds S]\n"
-                 "                      [--timesig N/D] [--report]\n";
+                 "                      [--timesig N/D] [--report] [--report-changes]\n"
+                 "                      [--at SECONDS:param:ID=VALUE | SECONDS:stop | SECONDS:play |\n"
+                 "                       SECONDS:jump:BEATS]... [--midi BEAT:HEXBYTES]...\n";
 }
 
 double number(const juce::String& option, const juce::String& text, double low, double high)
@@ -73,6 +104,64 @@ double number(const juce::String& option, const juce::String& text, double low, 
     if (!std::isfinite(v) || v < low || v > high)
         fail("value for " + option + " out of range: " + text);
     return v;
+}
+
+/** "ID=VALUE" with the value as the host shows it. */
+std::pair<juce::String, float> parameterAssignment(const juce::String& option, const juce::String& text)
+{
+    const auto id = text.upToFirstOccurrenceOf("=", false, false);
+    if (!text.containsChar('=') || id.isEmpty())
+        fail(option + " needs ID=VALUE, got \"" + text + "\"");
+    return {id,
+            static_cast<float>(number(option, text.fromFirstOccurrenceOf("=", false, false), -1.0e6, 1.0e6))};
+}
+
+Options::At timedEvent(const juce::String& option, const juce::String& text)
+{
+    using Kind = Options::At::Kind;
+    Options::At event{
+        number(option, text.upToFirstOccurrenceOf(":", false, false), 0.0, 3600.0), Kind::param, {}};
+    const auto action = text.fromFirstOccurrenceOf(":", false, false);
+    if (!text.containsChar(':'))
+        fail(option + " needs SECONDS:ACTION, got \"" + text + "\"");
+    if (action == "stop")
+        event.kind = Kind::stop;
+    else if (action == "play")
+        event.kind = Kind::play;
+    else if (action.startsWith("jump:"))
+    {
+        event.kind = Kind::jump;
+        event.beat = number(option, action.fromFirstOccurrenceOf(":", false, false), 0.0, 1.0e6);
+    }
+    else if (action.startsWith("param:"))
+        std::tie(event.id, event.value) =
+            parameterAssignment(option, action.fromFirstOccurrenceOf(":", false, false));
+    else
+        fail(option + ": unknown action \"" + action + "\" (param:ID=VALUE, stop, play or jump:BEATS)");
+    return event;
+}
+
+/** "BEAT:HEXBYTES": one complete MIDI message written as hexadecimal digits. */
+Options::Midi midiEvent(const juce::String& option, const juce::String& text)
+{
+    const auto hex = text.fromFirstOccurrenceOf(":", false, false);
+    if (!text.containsChar(':') || hex.isEmpty() || hex.length() % 2 != 0 ||
+        !hex.containsOnly("0123456789abcdefABCDEF"))
+        fail(option + " needs BEAT:HEXBYTES, got \"" + text + "\"");
+    juce::MemoryBlock bytes;
+    bytes.loadFromHexString(hex);
+    const auto* data = static_cast<const juce::uint8*>(bytes.getData());
+    const int size = static_cast<int>(bytes.getSize());
+    // A status byte first, then exactly the data bytes it takes (system exclusive
+    // runs to its end byte).
+    const bool complete =
+        (data[0] & 0x80) != 0 &&
+        (data[0] == 0xf0 ? size >= 2 && data[size - 1] == 0xf7
+                         : juce::MidiMessage::getMessageLengthFromFirstByte(data[0]) == size);
+    if (!complete)
+        fail(option + ": not one complete MIDI message: " + hex);
+    return {number(option, text.upToFirstOccurrenceOf(":", false, false), 0.0, 1.0e6),
+            juce::MidiMessage(data, size)};
 }
 
 Options parseOptions(const juce::StringArray& args)
@@ -102,14 +191,11 @@ Options parseOptions(const juce::StringArray& args)
         else if (a == "--bypass")
             o.bypass = true;
         else if (a == "--param")
-        {
-            const auto text = value();
-            const auto id = text.upToFirstOccurrenceOf("=", false, false);
-            if (!text.containsChar('=') || id.isEmpty())
-                fail("--param needs ID=VALUE, got \"" + text + "\"");
-            o.params.emplace_back(id, static_cast<float>(number(
-                                          a, text.fromFirstOccurrenceOf("=", false, false), -1.0e6, 1.0e6)));
-        }
+            o.params.push_back(parameterAssignment(a, value()));
+        else if (a == "--at")
+            o.at.push_back(timedEvent(a, value()));
+        else if (a == "--midi")
+            o.midi.push_back(midiEvent(a, value()));
         else if (a == "--note")
         {
             const auto parts = juce::StringArray::fromTokens(value(), ":", "");
@@ -143,6 +229,8 @@ Options parseOptions(const juce::StringArray& args)
         }
         else if (a == "--report")
             o.report = true;
+        else if (a == "--report-changes")
+            o.reportChanges = true;
         else if (a == "--help" || a == "-h")
         {
             usage();
@@ -250,13 +338,21 @@ int main(int argc, char** argv)
     }
     if (options.chain)
         processor.setChain(*options.chain);
-    for (const auto& [id, value] : options.params)
+    auto parameter = [&](const juce::String& id)
     {
         auto* param = processor.getParameterState().getParameter(id);
         if (param == nullptr)
             fail("unknown parameter " + id);
+        return param;
+    };
+    for (const auto& [id, value] : options.params)
+    {
+        auto* param = parameter(id);
         param->setValueNotifyingHost(param->convertTo0to1(value));
     }
+    for (const auto& event : options.at)
+        if (event.kind == Options::At::Kind::param)
+            parameter(event.id);
 
     vantrel::SimulatedPlayHead head(options.bpm, rate);
     head.setTimeSignature(options.timeSigNumerator, options.timeSigDenominator);
@@ -274,23 +370,74 @@ int main(int argc, char** argv)
                            : juce::MidiMessage::noteOff(1, n.note),
                        at);
     }
+    for (const auto& m : options.midi)
+        notes.addEvent(m.message, static_cast<int>(std::llround(m.beat * samplesPerBeat)));
+
+    // Timed events in time order; a block ends where the next one falls, as a host
+    // applies automation and transport changes at block boundaries.
+    auto timed = options.at;
+    std::stable_sort(timed.begin(), timed.end(),
+                     [](const auto& x, const auto& y) { return x.seconds < y.seconds; });
+    auto sampleOf = [&](const Options::At& event)
+    { return static_cast<juce::int64>(std::llround(event.seconds * rate)); };
+    size_t nextEvent = 0;
+    juce::int64 songSample = 0; // the song position moves only while the transport plays
+    bool playing = true;
+    auto apply = [&](const Options::At& event)
+    {
+        using Kind = Options::At::Kind;
+        switch (event.kind)
+        {
+        case Kind::param:
+        {
+            auto* param = parameter(event.id);
+            param->setValueNotifyingHost(param->convertTo0to1(event.value));
+            break;
+        }
+        case Kind::stop:
+            playing = false;
+            break;
+        case Kind::play:
+            playing = true;
+            break;
+        case Kind::jump:
+            songSample = static_cast<juce::int64>(std::llround(event.beat * samplesPerBeat));
+            break;
+        }
+    };
+
     const double barSamples = samplesPerBeat * options.timeSigNumerator * 4.0 / options.timeSigDenominator;
     juce::int64 reportedBar = -1;
+    juce::String reportedHeard;
+    // What the processor shows as heard: "pattern N" or "dry" (a Dry chain step).
+    auto heard = [&]
+    {
+        const int step = processor.getChainStepShown();
+        const auto chain = vantrel::parseChain(processor.getChain().toStdString()).steps;
+        const bool dry = step >= 0 && step < chain.count &&
+                         vantrel::ChainSteps::slotOf(chain.steps[static_cast<size_t>(step)]) < 0;
+        return dry ? juce::String("dry") : "pattern " + juce::String(processor.getShownSlot() + 1);
+    };
 
     const int length = options.seconds > 0.0 ? static_cast<int>(std::llround(options.seconds * rate))
                                              : input.getNumSamples();
     juce::AudioBuffer<float> output(channels, length);
     juce::AudioBuffer<float> block(channels, options.block);
     juce::MidiBuffer midi;
-    for (int start = 0; start < length; start += options.block)
+    for (int start = 0; start < length;)
     {
-        const int count = std::min(options.block, length - start);
+        while (nextEvent < timed.size() && sampleOf(timed[nextEvent]) <= start)
+            apply(timed[nextEvent++]);
+        int count = std::min(options.block, length - start);
+        if (nextEvent < timed.size())
+            count = static_cast<int>(std::min<juce::int64>(count, sampleOf(timed[nextEvent]) - start));
         block.setSize(channels, count, false, false, true);
         // The input repeats when the render is longer than it.
         for (int ch = 0; ch < channels; ++ch)
             for (int i = 0; i < count; ++i)
                 block.setSample(ch, i, input.getSample(ch, (start + i) % input.getNumSamples()));
-        head.setSample(start);
+        head.setSample(songSample);
+        head.setPlaying(playing);
         midi.clear();
         midi.addEvents(notes, start, count, -start);
         if (options.bypass)
@@ -299,19 +446,21 @@ int main(int argc, char** argv)
             processor.processBlock(block, midi);
         for (int ch = 0; ch < channels; ++ch)
             output.copyFrom(ch, start, block, ch, 0, count);
+        if (playing)
+            songSample += count;
 
         const auto bar = static_cast<juce::int64>(std::floor((start + count - 1) / barSamples));
         if (options.report && bar > reportedBar)
         {
             reportedBar = bar;
-            const int step = processor.getChainStepShown();
-            const auto chain = vantrel::parseChain(processor.getChain().toStdString()).steps;
-            const bool dry = step >= 0 && step < chain.count &&
-                             vantrel::ChainSteps::slotOf(chain.steps[static_cast<size_t>(step)]) < 0;
-            std::cerr << "bar " << bar + 1 << ": "
-                      << (dry ? juce::String("dry") : "pattern " + juce::String(processor.getShownSlot() + 1))
-                      << std::endl;
+            std::cerr << "bar " << bar + 1 << ": " << heard() << std::endl;
         }
+        if (options.reportChanges && heard() != reportedHeard)
+        {
+            reportedHeard = heard();
+            std::cerr << juce::String(start / rate, 3) << " s: " << reportedHeard << std::endl;
+        }
+        start += count;
     }
     processor.releaseResources();
 

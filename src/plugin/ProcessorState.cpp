@@ -3,6 +3,9 @@
 
 #include "ui/model/PatternText.h"
 
+#include <cmath>
+#include <vector>
+
 namespace vantrel
 {
 
@@ -15,6 +18,79 @@ const juce::Identifier kText{"text"};
 const juce::Identifier kChain{"chain"};
 const juce::Identifier kPluginVersion{"pluginVersion"};
 constexpr const char* kDefaultChain = "1x1,2x1";
+const juce::Identifier kParamId{"id"};
+const juce::Identifier kParamValue{"value"};
+
+// A number written out in full: an optional sign, digits with at most one decimal
+// point, an optional exponent. Checked by hand because the C library's parsers
+// follow the host's locale and accept "nan" and "inf".
+bool isNumberText(const juce::String& text)
+{
+    const auto trimmed = text.trim();
+    auto p = trimmed.getCharPointer();
+    if (*p == '+' || *p == '-')
+        ++p;
+    int digits = 0;
+    bool point = false;
+    for (; !p.isEmpty(); ++p)
+    {
+        if (juce::CharacterFunctions::isDigit(*p))
+            ++digits;
+        else if (*p == '.' && !point)
+            point = true;
+        else
+            break;
+    }
+    if (digits == 0)
+        return false;
+    if (*p == 'e' || *p == 'E')
+    {
+        ++p;
+        if (*p == '+' || *p == '-')
+            ++p;
+        if (!juce::CharacterFunctions::isDigit(*p))
+            return false;
+        while (juce::CharacterFunctions::isDigit(*p))
+            ++p;
+    }
+    return p.isEmpty();
+}
+
+bool isFiniteNumber(const juce::var& value)
+{
+    if (value.isInt() || value.isInt64() || value.isBool())
+        return true;
+    if (value.isDouble())
+        return std::isfinite(static_cast<double>(value));
+    return value.isString() && isNumberText(value.toString()) &&
+           std::isfinite(value.toString().getDoubleValue());
+}
+
+// Parameter values a state may not hand to the parameters as they stand: a value
+// that is not a finite number reads as the parameter's default (the parameters
+// would take "nan" as NaN and "abc" as 0), and of several children with one
+// parameter's id only the last stays, the one the parameters read.
+void cleanParameterValues(juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters)
+{
+    std::vector<juce::ValueTree> superseded;
+    for (int i = 0; i < state.getNumChildren(); ++i)
+    {
+        auto child = state.getChild(i);
+        auto* parameter = parameters.getParameter(child[kParamId].toString());
+        if (parameter == nullptr)
+            continue;
+        for (int later = i + 1; later < state.getNumChildren(); ++later)
+            if (state.getChild(later)[kParamId] == child[kParamId])
+            {
+                superseded.push_back(child);
+                break;
+            }
+        if (child.hasProperty(kParamValue) && !isFiniteNumber(child[kParamValue]))
+            child.setProperty(kParamValue, parameter->convertFrom0to1(parameter->getDefaultValue()), nullptr);
+    }
+    for (const auto& child : superseded)
+        state.removeChild(child, nullptr);
+}
 } // namespace
 
 void ZavidezEdereveva::getStateInformation(juce::MemoryBlock& destination)
@@ -59,9 +135,13 @@ void ZavidezEdereveva::setStateInformation(const void* data, int size)
     if (xml == nullptr || !xml->getTagName().equalsIgnoreCase(kStateType))
         return;
 
-    juce::ValueTree state = juce::ValueTree::fromXml(*xml);
-    if (!state.isValid())
+    const juce::ValueTree fromXml = juce::ValueTree::fromXml(*xml);
+    if (!fromXml.isValid())
         return;
+    // The root tag is matched ignoring case but written in its own case.
+    juce::ValueTree state(kStateType);
+    state.copyPropertiesAndChildrenFrom(fromXml, nullptr);
+    cleanParameterValues(state, parameters);
 
     const juce::ScopedLock lock(slotsLock);
     const auto patterns = state.getChildWithName(kPatterns);

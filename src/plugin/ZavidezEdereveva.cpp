@@ -1,6 +1,8 @@
 #include "plugin/ZavidezEdereveva.h"
 
 #include "editor/native/NativeEditorFactory.h"
+#include "editor/web/WebEditor.h"
+#include "plugin/EditorChoice.h"
 #include "plugin/LoopDecoder.h"
 #include "plugin/SetPatternAction.h"
 #include "ui/model/FactoryPatterns.h"
@@ -46,6 +48,8 @@ bool ZavidezEdereveva::isBusesLayoutSupported(const BusesLayout& layouts) const
 
 juce::AudioProcessorEditor* ZavidezEdereveva::createEditor()
 {
+    if (EditorChoice::forThisProcess() == EditorChoice::Kind::web)
+        return new WebEditor(*this);
     return createNativeEditor(*this);
 }
 

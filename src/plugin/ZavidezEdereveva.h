@@ -103,8 +103,7 @@ public:
     bool canRedo() const;
 
     juce::AudioProcessorValueTreeState& getParameterState() noexcept { return parameters; }
-    /** The check for a newer version; its requests and results broadcast this processor's change. [message
-     * thread] */
+    /** The update check whose result the editors show; its changes are this processor's. [message thread] */
     UpdateCheck::Checker& getUpdateChecker() noexcept { return updateChecker; }
 
     // Read-outs for the editors ----------------------------------------------
@@ -196,7 +195,7 @@ private:
     BypassRing bypassRing;
     juce::AudioBuffer<float> bypassScratch;
 
-    // Last: destroyed first, so a check in progress stops before the rest goes.
+    // Last, so that a check in progress stops before anything it reports to goes.
     UpdateCheck::Checker updateChecker{*this};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ZavidezEdereveva)

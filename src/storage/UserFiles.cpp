@@ -1,7 +1,9 @@
 #include "storage/UserFiles.h"
 
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+#include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 #endif
 
@@ -79,5 +81,68 @@ juce::var readJson(const juce::File& file)
         return {};
     return parsed;
 }
+
+juce::File lockFileFor(const juce::File& target)
+{
+    return target.getSiblingFile("." + target.getFileName() + ".lock");
+}
+
+#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+
+// flock() rather than fcntl() locks: an flock lock belongs to the open file, so two
+// writers in one process (two plug-in instances in one host) exclude each other as
+// two processes do, and closing some other descriptor of the file cannot drop it.
+ScopedWriteLock::ScopedWriteLock(const juce::File& target, int timeoutMs)
+{
+    // Another writer may create the folder at the same moment.
+    const auto dir = target.getParentDirectory();
+    if (!dir.isDirectory() && dir.createDirectory().failed() && !dir.isDirectory())
+        return; // the write cannot succeed either, and reports that itself
+    descriptor =
+        ::open(lockFileFor(target).getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (descriptor < 0)
+        return;
+
+    const auto deadline = juce::Time::currentTimeMillis() + std::max(0, timeoutMs);
+    for (;;)
+    {
+        if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0)
+            return;
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            break; // a file system without locks: write as before, unserialised
+        if (juce::Time::currentTimeMillis() >= deadline)
+        {
+            othersHoldIt = true;
+            break;
+        }
+        juce::Thread::sleep(2);
+    }
+    ::close(descriptor);
+    descriptor = -1;
+}
+
+ScopedWriteLock::~ScopedWriteLock()
+{
+    if (descriptor >= 0)
+        ::close(descriptor); // closing the file releases the lock
+}
+
+#else
+
+ScopedWriteLock::ScopedWriteLock(const juce::File& target, int timeoutMs)
+    : processLock(std::make_unique<juce::InterProcessLock>(
+          "Vantrel-" + juce::String::toHexString(target.getFullPathName().hashCode64())))
+{
+    held = processLock->enter(timeoutMs);
+    othersHoldIt = !held;
+}
+
+ScopedWriteLock::~ScopedWriteLock()
+{
+    if (held)
+        processLock->exit();
+}
+
+#endif
 
 } // namespace vantrel::UserFiles

@@ -34,4 +34,40 @@ bool replaceWithText(const juce::File& target, const juce::String& text);
  */
 juce::var readJson(const juce::File& file);
 
+/**
+ * Holds the lock that serialises the writers of one per-user file across threads
+ * and processes, for the life of the object: every load-modify-write of a shared
+ * file happens inside one, or two instances saving at the same moment lose each
+ * other's change. Readers need no lock: a write replaces the file in one rename.
+ *
+ * The lock is an advisory lock on a hidden file beside the target (the target
+ * itself cannot carry it, as each write replaces it), waited for up to `timeoutMs`.
+ * mayWrite() is false only when another writer kept it all that time; where no lock
+ * can be taken at all (a file system without locks) writers go ahead as they would
+ * without one. [any thread]
+ */
+class ScopedWriteLock
+{
+public:
+    explicit ScopedWriteLock(const juce::File& target, int timeoutMs = 5000);
+    ~ScopedWriteLock();
+
+    bool mayWrite() const noexcept { return !othersHoldIt; }
+
+    ScopedWriteLock(const ScopedWriteLock&) = delete;
+    ScopedWriteLock& operator=(const ScopedWriteLock&) = delete;
+
+private:
+    bool othersHoldIt = false;
+#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+    int descriptor = -1; // open, and holding the lock, while the lock is held
+#else
+    bool held = false;
+    std::unique_ptr<juce::InterProcessLock> processLock;
+#endif
+};
+
+/** The hidden lock file ScopedWriteLock uses for `target`. [any thread] */
+juce::File lockFileFor(const juce::File& target);
+
 } // namespace vantrel::UserFiles

@@ -1,5 +1,6 @@
 #include "storage/UserLibrary.h"
 
+#include "storage/CaseFolding.h"
 #include "storage/LibraryValues.h"
 #include "storage/UserFiles.h"
 
@@ -69,13 +70,37 @@ juce::String cleanCategory(UserLibrary::List list, const juce::String& category)
 void sortByName(std::vector<UserLibrary::Entry>& entries)
 {
     std::stable_sort(entries.begin(), entries.end(),
-                     [](const auto& a, const auto& b) { return a.name.compareNatural(b.name) < 0; });
+                     [](const auto& a, const auto& b)
+                     { return CaseFolding::compareNatural(a.name, b.name) < 0; });
 }
 
-auto findByName(std::vector<UserLibrary::Entry>& entries, const juce::String& name)
+template <typename Entries> auto findByName(Entries& entries, const juce::String& name)
 {
     return std::find_if(entries.begin(), entries.end(),
-                        [&](const auto& e) { return e.name.equalsIgnoreCase(name); });
+                        [&](const auto& e) { return CaseFolding::sameIgnoringCase(e.name, name); });
+}
+
+// A "version" a later release wrote is kept, so that release still knows the file
+// as its own; anything else is written as ours.
+juce::var versionToWrite(const juce::var& version)
+{
+    const bool number = version.isInt() || version.isInt64() || version.isDouble();
+    return number && static_cast<double>(version) > 1.0 ? version : juce::var(1);
+}
+
+// The keys of a file entry that this version does not read, in their order.
+juce::NamedValueSet otherKeysOf(juce::DynamicObject& entry, const UserLibrary::ListInfo& info,
+                                bool categoryRead)
+{
+    juce::NamedValueSet other;
+    for (const auto& property : entry.getProperties())
+    {
+        const auto key = property.name.toString();
+        const bool read = key == "name" || key == info.valueKey || (categoryRead && key == "category");
+        if (!read)
+            other.set(property.name, property.value);
+    }
+    return other;
 }
 
 } // namespace
@@ -112,6 +137,9 @@ void UserLibrary::load()
 {
     for (auto& l : lists)
         l.clear();
+    for (auto& u : unreadable)
+        u = {};
+    fileVersion = 1;
     otherKeys = juce::var(new juce::DynamicObject());
 
     auto root = UserFiles::readJson(file);
@@ -119,28 +147,37 @@ void UserLibrary::load()
     fileDamaged = object == nullptr && file.existsAsFile() && file.getSize() > 0;
     if (object == nullptr)
         return;
+    fileVersion = versionToWrite(object->getProperty("version"));
 
     for (auto list : kLists)
     {
         const auto& i = info(list);
         auto& entries = lists[indexOf(list)];
-        const auto* array = object->getProperty(i.fileKey).getArray();
+        auto& kept = unreadable[indexOf(list)];
+        const auto& listValue = object->getProperty(i.fileKey);
+        const auto* array = listValue.getArray();
         if (array == nullptr)
+        {
+            kept.listValue = listValue;
             continue;
+        }
         for (const auto& item : *array)
         {
+            auto* entry = item.getDynamicObject();
             const auto& name = item["name"];
             const auto& value = item[i.valueKey];
-            if (item.getDynamicObject() == nullptr || !name.isString() || !value.isString())
+            const auto cleaned = name.isString() ? cleanName(name.toString()) : juce::String();
+            if (entry == nullptr || !value.isString() || cleaned.isEmpty() ||
+                !acceptedOnLoad(list, value.toString()) || findByName(entries, cleaned) != entries.end())
+            {
+                kept.elements.push_back(item);
                 continue;
-            const auto cleaned = cleanName(name.toString());
-            if (cleaned.isEmpty() || !acceptedOnLoad(list, value.toString()) ||
-                findByName(entries, cleaned) != entries.end())
-                continue;
+            }
             const auto& category = item["category"];
-            entries.push_back(
-                {cleaned, value.toString(),
-                 category.isString() ? cleanCategory(list, category.toString()) : juce::String()});
+            const bool categoryRead = i.hasCategory && category.isString();
+            entries.push_back({cleaned, value.toString(),
+                               categoryRead ? cleanCategory(list, category.toString()) : juce::String(),
+                               otherKeysOf(*entry, i, categoryRead)});
         }
         sortByName(entries);
     }
@@ -158,74 +195,116 @@ void UserLibrary::load()
 bool UserLibrary::save(List list, const juce::String& name, const juce::String& value,
                        const juce::String& category)
 {
-    load();
-
     const auto cleaned = cleanName(name);
     const auto stored = storedValue(list, value);
     if (cleaned.isEmpty() || !stored)
         return false;
 
-    Lists next = lists;
-    auto& entries = next[indexOf(list)];
-    const Entry entry{cleaned, *stored, cleanCategory(list, category)};
-    if (auto it = findByName(entries, cleaned); it != entries.end())
-        *it = entry;
-    else
-        entries.push_back(entry);
-    sortByName(entries);
-
-    return write(next);
+    return change(
+        [&](Lists& next)
+        {
+            auto& entries = next[indexOf(list)];
+            Entry entry{cleaned, *stored, cleanCategory(list, category)};
+            if (auto it = findByName(entries, cleaned); it != entries.end())
+            {
+                entry.otherKeys = it->otherKeys;
+                *it = entry;
+            }
+            else
+                entries.push_back(entry);
+            sortByName(entries);
+            return true;
+        });
 }
 
 bool UserLibrary::remove(List list, const juce::String& name)
 {
-    load();
+    return change(
+        [&](Lists& next)
+        {
+            auto& entries = next[indexOf(list)];
+            const auto it = findByName(entries, cleanName(name));
+            if (it == entries.end())
+                return false;
+            entries.erase(it);
+            return true;
+        });
+}
+
+bool UserLibrary::change(const std::function<bool(Lists&)>& apply)
+{
+    // Without the lock another instance could write between our read and our write,
+    // and one of the two changes would be lost.
+    const UserFiles::ScopedWriteLock lock(file);
+    load(); // another instance may have changed the file
+    if (!lock.mayWrite())
+        return false;
 
     Lists next = lists;
-    auto& entries = next[indexOf(list)];
-    const auto it = findByName(entries, cleanName(name));
-    if (it == entries.end())
-        return false;
-    entries.erase(it);
-    return write(next);
+    return apply(next) && write(next);
 }
 
 bool UserLibrary::write(const Lists& next)
 {
-    // A file that is not JSON may still hold the user's work by hand: it is kept
-    // beside the library before the first rewrite replaces it.
-    if (fileDamaged)
+    // A file this version cannot read may still hold the user's work: it is kept
+    // beside the library before a rewrite replaces what is unreadable in it. That is
+    // the whole file when it is not JSON, or a list in a form of another version
+    // that this write turns back into an array.
+    bool replacesUnreadable = fileDamaged;
+    for (auto list : kLists)
+        replacesUnreadable = replacesUnreadable ||
+                             (!unreadable[indexOf(list)].listValue.isVoid() && !next[indexOf(list)].empty());
+    if (replacesUnreadable && file.existsAsFile())
     {
         const auto backup = file.getSiblingFile("user_presets.damaged.json").getNonexistentSibling(false);
         if (!file.copyFileTo(backup))
             return false;
-        fileDamaged = false;
     }
 
+    if (!UserFiles::replaceWithText(file, juce::JSON::toString(fileObject(next), false, 15)))
+        return false;
+    lists = next;
+    fileDamaged = false;
+    for (auto list : kLists)
+        if (!next[indexOf(list)].empty())
+            unreadable[indexOf(list)].listValue = juce::var();
+    return true;
+}
+
+juce::var UserLibrary::fileObject(const Lists& next) const
+{
     auto* root = new juce::DynamicObject();
-    root->setProperty("version", 1);
+    root->setProperty("version", fileVersion);
     for (auto list : kLists)
     {
         const auto& i = info(list);
+        const auto& kept = unreadable[indexOf(list)];
+        const auto& entries = next[indexOf(list)];
+        if (!kept.listValue.isVoid() && entries.empty())
+        {
+            root->setProperty(i.fileKey, kept.listValue);
+            continue;
+        }
         juce::Array<juce::var> array;
-        for (const auto& e : next[indexOf(list)])
+        for (const auto& e : entries)
         {
             auto* o = new juce::DynamicObject();
             o->setProperty("name", e.name);
             o->setProperty(i.valueKey, e.value);
             if (e.category.isNotEmpty())
                 o->setProperty("category", e.category);
+            for (const auto& property : e.otherKeys)
+                if (!o->hasProperty(property.name)) // what this version wrote stands
+                    o->setProperty(property.name, property.value);
             array.add(juce::var(o));
         }
+        for (const auto& element : kept.elements)
+            array.add(element);
         root->setProperty(i.fileKey, array);
     }
     for (const auto& property : otherKeys.getDynamicObject()->getProperties())
         root->setProperty(property.name, property.value);
-
-    if (!UserFiles::replaceWithText(file, juce::JSON::toString(juce::var(root), false, 15)))
-        return false;
-    lists = next;
-    return true;
+    return juce::var(root);
 }
 
 const std::vector<UserLibrary::Entry>& UserLibrary::entries(List list) const noexcept
@@ -253,8 +332,7 @@ juce::String UserLibrary::offeredPatternName(const juce::String& patternText) co
     for (auto n = saved.size() + 1;; ++n)
     {
         const auto candidate = "My pattern " + juce::String(static_cast<juce::int64>(n));
-        const bool taken = std::any_of(saved.begin(), saved.end(),
-                                       [&](const auto& e) { return e.name.equalsIgnoreCase(candidate); });
+        const bool taken = findByName(saved, candidate) != saved.end();
         if (!taken)
             return candidate;
     }

@@ -3,14 +3,19 @@
 // per-user folder.
 //
 // Every instance of the plug-in on the machine shares the file and nothing else:
-// each change re-reads the file, applies itself and rewrites the whole file through
-// a temporary file, so two instances saving in turn never lose each other's entries
-// and a reader never sees a half-written file.
+// each change takes the file's write lock, re-reads the file, applies itself and
+// rewrites the whole file through a temporary file, so instances saving at the same
+// moment never lose each other's entries and a reader never sees a half-written file.
+//
+// Other versions of the plug-in share the file too. What this version cannot read
+// (entries it rejects, keys it does not know, a list in another form, a newer
+// "version") is not offered in the lists but is written back unchanged.
 #pragma once
 
 #include <juce_core/juce_core.h>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -54,7 +59,8 @@ public:
     {
         juce::String name;
         juce::String value;
-        juce::String category; // empty for "My patterns" and for lists without categories
+        juce::String category;           // empty for "My patterns" and for lists without categories
+        juce::NamedValueSet otherKeys{}; // keys of the file's entry this version does not read
 
         bool operator==(const Entry&) const = default;
     };
@@ -67,13 +73,15 @@ public:
 
     /**
      * Rebuilds all six lists from the file. A missing, unreadable or malformed file
-     * gives empty lists; damaged entries are skipped one by one. [message thread]
+     * gives empty lists; entries this version cannot read are left out of the lists
+     * one by one and kept to be written back as they are. [message thread]
      */
     void load();
 
     /**
      * Re-reads the file, then adds `value` under `name` (trimmed, cut to 40
-     * characters; an entry with the same name ignoring case is replaced in place)
+     * characters; an entry with the same name ignoring case, in any script, is
+     * replaced in place, keeping the keys of it this version does not read)
      * and rewrites the file. Patterns, gates and blocks are stored in their canonical
      * text. False, with nothing written, for an empty name or a value the list does
      * not accept; false when the write fails, and the lists then show what the file
@@ -125,10 +133,22 @@ public:
 private:
     using Lists = std::array<std::vector<Entry>, kListCount>;
 
+    /** What the file holds for one list that this version cannot read. */
+    struct Unreadable
+    {
+        std::vector<juce::var> elements; // array elements rejected on load, as written
+        juce::var listValue;             // the list's value when it is not an array
+    };
+
+    /** Applies `change` to freshly loaded lists and writes them, under the file's write lock. */
+    bool change(const std::function<bool(Lists&)>& change);
     bool write(const Lists& next);
+    juce::var fileObject(const Lists& next) const;
 
     juce::File file;
     Lists lists;
+    std::array<Unreadable, kListCount> unreadable;
+    juce::var fileVersion;    // the file's "version" when it is newer than ours, else 1
     juce::var otherKeys;      // root keys the file held beyond ours, written back unchanged
     bool fileDamaged = false; // the file exists but is not a JSON object
 };

@@ -1,4 +1,4 @@
-// A host may restore a saved state from any thread while the user edits and undoes
+// A host may save and restore state from any thread while the user edits and undoes
 // on the message thread. Run under the thread sanitizer as well (tsan-host preset).
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -45,8 +46,10 @@ TEST(ConcurrentState, StateLoadsOnAnotherThreadWhileEditingUndoingAndRedoing)
     std::thread loader(
         [&]
         {
+            juce::MemoryBlock current;
             while (!stop.load())
             {
+                processor.getStateInformation(current); // a host saving its project meanwhile
                 processor.setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
                 loads.fetch_add(1);
             }

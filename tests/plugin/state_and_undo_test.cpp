@@ -108,6 +108,51 @@ TEST(SavedState, NoPatternsChildKeepsTheSlots)
     EXPECT_FALSE(h.processor->canUndo()); // loading clears the history
 }
 
+TEST(SavedState, ParameterValuesThatAreNotFiniteNumbersReadAsDefaultsAndDuplicatesGo)
+{
+    testing_support::ProcessorHarness h;
+    h.setParameter("midiSelect", 0.0f);
+    h.setParameter("mix", 30.0f);
+    h.setParameter("smooth", 12.0f);
+    const auto state = stateWithXml("<VANTREL chain=\"2x1\">"
+                                    "<PARAM id=\"midiSelect\" value=\"nan\"/>"
+                                    "<PARAM id=\"mix\" value=\"abc\"/>"
+                                    "<PARAM id=\"smooth\" value=\"1e999\"/>"
+                                    "<PARAM id=\"bandSplit\" value=\"500\"/>"
+                                    "<PARAM id=\"bandSplit\" value=\" 900 \"/>"
+                                    "<PARAM id=\"keyHeld\" value=\"-inf\"/>"
+                                    "<PARAM id=\"retrigger\" value=\"1\"/>"
+                                    "</VANTREL>");
+    h.processor->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+
+    auto& params = h.processor->getParameterState();
+    const struct
+    {
+        const char* id;
+        float value;
+    } expected[] = {{"midiSelect", 1.0f},  {"mix", 100.0f},   {"smooth", 4.0f},
+                    {"bandSplit", 900.0f}, {"keyHeld", 0.0f}, {"retrigger", 1.0f}};
+    for (const auto& e : expected)
+        EXPECT_FLOAT_EQ(params.getRawParameterValue(e.id)->load(), e.value) << e.id;
+    EXPECT_EQ(h.processor->getChain(), "2x1");
+
+    juce::MemoryBlock saved;
+    h.processor->getStateInformation(saved);
+    const auto xml =
+        juce::AudioProcessor::getXmlFromBinary(saved.getData(), static_cast<int>(saved.getSize()));
+    ASSERT_NE(xml, nullptr);
+    EXPECT_EQ(xml->getTagName(), "Vantrel");
+    int bandSplits = 0;
+    for (auto* child : xml->getChildIterator())
+    {
+        bandSplits += child->getStringAttribute("id") == "bandSplit" ? 1 : 0;
+        const auto value = child->getStringAttribute("value");
+        EXPECT_FALSE(value.containsIgnoreCase("nan") || value.containsIgnoreCase("inf") || value == "abc")
+            << child->getStringAttribute("id") << " = " << value;
+    }
+    EXPECT_EQ(bandSplits, 1);
+}
+
 TEST(Undo, EqualPatternMakesNoStepAndUndoRedoRestoreExactly)
 {
     testing_support::ProcessorHarness h;

@@ -1,9 +1,13 @@
 #include "TempHome.h"
 
 #include "storage/LibraryValues.h"
+#include "storage/UserFiles.h"
 #include "storage/UserLibrary.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace vantrel
 {
@@ -12,6 +16,11 @@ namespace
 
 using test::TempHome;
 using L = UserLibrary::List;
+
+juce::String utf8(const char* text)
+{
+    return juce::String(juce::CharPointer_UTF8(text));
+}
 
 juce::StringArray names(const UserLibrary& lib, L list)
 {
@@ -211,6 +220,173 @@ TEST_F(UserLibraryTest, OfferedNamesFollowTheSavedPatterns)
         << "a taken name is not offered";
 }
 
+TEST_F(UserLibraryTest, WhatThisVersionCannotReadIsWrittenBackUnchanged)
+{
+    // As a later version might write it: a newer file version, a mode this version
+    // does not know, five layers, keys of its own, a list in another form.
+    const juce::String original = R"({
+      "version": 3,
+      "patterns": [
+        {"name": "Warp", "pattern": "1bar|0+8:warp:fast", "category": "Future"},
+        {"name": "Good", "pattern": "1bar|0+8:half:tape", "tags": ["dark", "slow"], "rating": 4},
+        {"name": "Five", "pattern": "1bar|;1bar|;1bar|;1bar|;1bar|"},
+        {"name": "GOOD", "pattern": "1bar|"},
+        {"name": "", "pattern": "1bar|"},
+        "a note",
+        {"name": "Other", "pattern": "1bar|0+4:reverse:half", "category": "Mine", "colour": 12}
+      ],
+      "blocks": {"byName": {"Stutter": "4|0+2:repeat:1/16"}},
+      "gates": [{"name": "G", "gate": "1bar|0+16:mute:silent", "created": 1700000000}],
+      "curves": [{"name": "Bad", "curve": "x"}],
+      "rhythms": [{"name": "1.05", "rhythm": "1.05"}, {"name": "3 3 2", "rhythm": "3 3 2"}],
+      "futureList": [1, 2]
+    })";
+    writeLibrary(original);
+    const auto before = juce::JSON::parse(original);
+    auto json = [](const juce::var& v) { return juce::JSON::toString(v, true, 15); };
+
+    UserLibrary lib;
+    EXPECT_EQ(names(lib, L::patterns).joinIntoString("|"), "Good|Other") << "only what this version reads";
+    EXPECT_TRUE(lib.entries(L::blocks).empty());
+    EXPECT_TRUE(lib.save(L::rhythms, "4 4", "4 4"));
+    EXPECT_TRUE(lib.save(L::patterns, "good", "1bar|8+8:reverse:half"));
+
+    const auto after = juce::JSON::parse(libraryFile());
+    EXPECT_EQ(json(after["version"]), "3");
+    EXPECT_EQ(json(after["blocks"]), json(before["blocks"]));
+    EXPECT_EQ(json(after["futureList"]), json(before["futureList"]));
+    EXPECT_EQ(json(after["curves"]), json(before["curves"]));
+
+    // Entries read keep their other keys (also when saved over); rejected elements follow, as written.
+    const auto& patterns = *after["patterns"].getArray();
+    ASSERT_EQ(patterns.size(), 7);
+    EXPECT_EQ(
+        json(patterns[0]),
+        R"({"name": "good", "pattern": "1bar|8+8:reverse:half", "tags": ["dark", "slow"], "rating": 4})");
+    EXPECT_EQ(json(patterns[1]), json(before["patterns"][6]));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(json(patterns[2 + i]), json(before["patterns"][i == 0 ? 0 : i + 1])) << i;
+    EXPECT_EQ(json(after["gates"]), json(before["gates"]));
+    EXPECT_EQ(
+        json(after["rhythms"]),
+        R"([{"name": "3 3 2", "rhythm": "3 3 2"}, {"name": "4 4", "rhythm": "4 4"}, {"name": "1.05", "rhythm": "1.05"}])");
+    EXPECT_FALSE(home.vantrelFolder().getChildFile("user_presets.damaged.json").exists())
+        << "nothing was replaced";
+
+    // Saving into the list held in another form turns it into an array; the file as it
+    // was is kept aside first.
+    const auto beforeBlocks = libraryFile().loadFileAsString();
+    EXPECT_TRUE(lib.save(L::blocks, "Stutter", "4|0+2:repeat:1/16", "repeat"));
+    EXPECT_EQ(home.vantrelFolder().getChildFile("user_presets.damaged.json").loadFileAsString(),
+              beforeBlocks);
+    EXPECT_EQ(names(UserLibrary(), L::blocks).joinIntoString("|"), "Stutter");
+}
+
+TEST_F(UserLibraryTest, AFileOfThisVersionOrWithoutVersionIsWrittenAsVersionOne)
+{
+    for (const char* version : {"1", "0", "\"2\"", "null"})
+    {
+        writeLibrary(juce::String(R"({"version": )") + version + "}");
+        UserLibrary lib;
+        ASSERT_TRUE(lib.save(L::rhythms, "3 3 2", "3 3 2"));
+        EXPECT_EQ(juce::JSON::toString(juce::JSON::parse(libraryFile())["version"]), "1") << version;
+    }
+}
+
+TEST_F(UserLibraryTest, NamesDifferingOnlyInCaseAreOneNameInAnyScript)
+{
+    UserLibrary lib;
+    EXPECT_TRUE(lib.save(L::patterns, utf8("Café"), "1bar|0+8:half:tape"));
+    EXPECT_TRUE(lib.save(L::patterns, utf8("CAFÉ"), "1bar|8+8:reverse:half"));
+    EXPECT_TRUE(lib.save(L::patterns, utf8("σοφία"), "1bar|"));
+    EXPECT_TRUE(lib.save(L::patterns, utf8("ΣΟΦΊΑ"), "1bar|0+4:repeat:1/16"));
+    EXPECT_TRUE(lib.save(L::patterns, utf8("Straße"), "1bar|"));
+    EXPECT_TRUE(lib.save(L::patterns, "STRASSE", "1bar|")) << "length-changing foldings are not applied";
+    auto sortedNames = [&]
+    {
+        auto n = names(lib, L::patterns);
+        n.sort(false);
+        return n.joinIntoString("|");
+    };
+    EXPECT_EQ(sortedNames(), utf8("CAFÉ|STRASSE|Straße|ΣΟΦΊΑ"));
+    const auto& saved = lib.entries(L::patterns);
+    const auto cafe =
+        std::find_if(saved.begin(), saved.end(), [](const auto& e) { return e.name == utf8("CAFÉ"); });
+    ASSERT_NE(cafe, saved.end());
+    EXPECT_EQ(cafe->value, "1bar|8+8:reverse:half") << "saved over in place";
+    EXPECT_TRUE(lib.remove(L::patterns, utf8("café")));
+    EXPECT_TRUE(lib.remove(L::patterns, utf8("Σοφία")));
+    EXPECT_EQ(sortedNames(), utf8("STRASSE|Straße"));
+
+    writeLibrary(utf8(
+        R"({"patterns": [{"name": "Émile", "pattern": "1bar|"}, {"name": "ÉMILE", "pattern": "1bar|"}]})"));
+    EXPECT_EQ(names(UserLibrary(), L::patterns).joinIntoString("|"), utf8("Émile"));
+}
+
+// Two processes saving at the same moment, many times: each save re-reads the file
+// before writing it, which alone does not close the window between the read and the
+// rename, so without the write lock one of the two entries is often lost.
+TEST_F(UserLibraryTest, TwoProcessesSavingAtTheSameMomentLoseNothing)
+{
+    constexpr int kTrials = 25;
+    constexpr int kSavesEach = 3;
+    int lost = 0;
+    for (int trial = 0; trial < kTrials; ++trial)
+    {
+        libraryFile().deleteFile();
+        int start[2];
+        ASSERT_EQ(::pipe(start), 0);
+        pid_t children[2];
+        for (int c = 0; c < 2; ++c)
+        {
+            children[c] = ::fork();
+            ASSERT_GE(children[c], 0);
+            if (children[c] == 0)
+            {
+                ::close(start[1]);
+                char go;
+                [[maybe_unused]] auto got =
+                    ::read(start[0], &go, 1); // returns when the parent closes the pipe
+                int failures = 0;
+                for (int i = 0; i < kSavesEach; ++i)
+                {
+                    UserLibrary lib(libraryFile());
+                    failures +=
+                        lib.save(L::patterns, juce::String::formatted("P%d-%d", c, i), "1bar|0+8:half:tape")
+                            ? 0
+                            : 1;
+                }
+                ::_exit(failures);
+            }
+        }
+        ::close(start[0]);
+        ::close(start[1]);
+        for (auto child : children)
+        {
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save reported failure";
+        }
+        lost += 2 * kSavesEach - static_cast<int>(UserLibrary(libraryFile()).entries(L::patterns).size());
+    }
+    EXPECT_EQ(lost, 0) << "entries lost over " << kTrials << " trials";
+}
+
+TEST_F(UserLibraryTest, AWriterWaitsForTheLockAndGivesUpWithoutWriting)
+{
+    const auto target = libraryFile();
+    {
+        const UserFiles::ScopedWriteLock first(target);
+        ASSERT_TRUE(first.mayWrite());
+        const auto started = juce::Time::getMillisecondCounterHiRes();
+        const UserFiles::ScopedWriteLock second(target, 100); // another instance, in this process
+        EXPECT_FALSE(second.mayWrite());
+        EXPECT_GE(juce::Time::getMillisecondCounterHiRes() - started, 90.0);
+    }
+    const UserFiles::ScopedWriteLock afterwards(target, 0);
+    EXPECT_TRUE(afterwards.mayWrite());
+}
+
 TEST_F(UserLibraryTest, TwoInstancesSavingInTurnLoseNothing)
 {
     UserLibrary first;
@@ -242,7 +418,11 @@ TEST_F(UserLibraryTest, AFailedWriteLeavesTheFileAndReportsFalse)
     }
     EXPECT_EQ(libraryFile().loadFileAsString(), before);
     EXPECT_EQ(names(lib, L::patterns).joinIntoString("|"), "Kept") << "the lists show what the file holds";
-    EXPECT_EQ(home.vantrelFolder().getNumberOfChildFiles(juce::File::findFiles, "*"), 1);
+    juce::StringArray left; // no temporary file stays behind: the library and its lock file only
+    for (const auto& f : home.vantrelFolder().findChildFiles(juce::File::findFiles, false, "*"))
+        left.add(f.getFileName());
+    left.sort(false);
+    EXPECT_EQ(left.joinIntoString("|"), ".user_presets.json.lock|user_presets.json");
 }
 
 TEST_F(UserLibraryTest, AFileThatIsNotJsonReadsEmptyAndIsKeptAsideBeforeAnyRewrite)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks the vantrel-render front end as a user runs it: output length, the bar
-# report of a chain, state saved and loaded, bypass, and one-line errors with
+# report of a chain, state saved and loaded, timed host actions (automation,
+# transport stop and play, position jumps) and raw MIDI, and one-line errors with
 # status 2 that leave no output file behind.
 # Usage: vantrel_render_cli.sh PATH/TO/vantrel-render
 set -uo pipefail
@@ -36,9 +37,58 @@ want=$'bar 1: pattern 1\nbar 2: pattern 1\nbar 3: dry\nbar 4: pattern 3\nbar 5: 
 report=$("$tool" --load-state "$work/state.bin" --param chainOn=1 --seconds 8 --report --out "$work/d.wav" 2>&1 >/dev/null)
 [[ "$report" == $'bar 1: pattern 1\nbar 2: pattern 1\nbar 3: dry\nbar 4: pattern 3' ]] || fail "loaded chain: $report"
 
+# Root-mean-square level of a 32-bit float WAV file between two times in seconds.
+rms() { python3 -c '
+import math,struct,sys
+d=open(sys.argv[1],"rb").read(); i=12
+while i < len(d):
+    tag, size = d[i:i+4], struct.unpack("<I", d[i+4:i+8])[0]
+    if tag == b"fmt ": ch, rate = struct.unpack("<HI", d[i+10:i+16])
+    if tag == b"data": data = d[i+8:i+8+size]; break
+    i += 8 + size + (size & 1)
+a, b = (int(float(x) * rate) * ch for x in sys.argv[2:4])
+v = struct.unpack("<%df" % (len(data) // 4), data)[a:b]
+print("%.4f" % math.sqrt(sum(x * x for x in v) / len(v)))' "$@"; }
+
+# What is heard, each time it changes, from a render in 64-sample blocks.
+changes() { "$tool" --block 64 --report-changes --out "$work/changes.wav" "$@" 2>&1 >/dev/null; }
+
+# Host automation of the pattern switches through Trigger Sync: at once when it is
+# Off, on the next bar line (2 s at 120 BPM) with "1 bar", on the next beat with "1/4".
+for sync in "0 0.600" "5 1.999" "3 0.999"; do
+    read -r choice when <<<"$sync"
+    got=$(changes --param triggerSync="$choice" --at 0.6:param:pattern=3 --seconds 3)
+    [[ "$got" == $'0.000 s: pattern 1\n'"$when"' s: pattern 3' ]] || fail "automation with triggerSync=$choice: $got"
+done
+
+# With Key Held, all sound off (CC 120), all notes off (CC 123) and a note-on of velocity 0
+# release the held E (pattern 5) at beat 4; another controller does not.
+for bytes in B07800 B07B00 904000 B00700; do
+    got=$(changes --param keyHeld=1 --midi 1:904064 --midi "4:$bytes" --seconds 3)
+    want=$'0.000 s: pattern 1\n0.499 s: pattern 5'
+    [[ $bytes == B00700 ]] || want+=$'\n2.000 s: pattern 1'
+    [[ "$got" == "$want" ]] || fail "MIDI $bytes: $got"
+done
+
+# A jump of the song position to beat 12 (bar 4) plays the chain's fourth step, and the
+# chain goes on from there.
+got=$(changes --chain 1x1,2x1,3x1,4x1 --param chainOn=1 --at 1:jump:12 --seconds 6)
+[[ "$got" == $'0.000 s: pattern 1\n1.000 s: pattern 4\n3.000 s: pattern 1\n5.000 s: pattern 2' ]] ||
+    fail "jump: $got"
+
+# A pattern that mutes the whole bar: silent while the transport plays, the input
+# untouched while it is stopped, and silent again while stopped with "Play When Stopped".
+mute=("--pattern" "1bar|0+16:mute:silent")
+"$tool" "${mute[@]}" --seconds 6 --at 1:stop --at 3:play --out "$work/stop.wav" || fail "stop/play render"
+levels="$(rms "$work/stop.wav" 0.1 0.9) $(rms "$work/stop.wav" 1.1 2.9) $(rms "$work/stop.wav" 3.1 5.9)"
+[[ $levels =~ ^0\.0000\ 0\.[1-9][0-9]*\ 0\.0000$ ]] || fail "levels playing, stopped, playing: $levels"
+"$tool" "${mute[@]}" --seconds 3 --at 0:stop --param freeRun=1 --out "$work/free.wav" || fail "free-run render"
+[[ $(rms "$work/free.wav" 0.1 2.9) == 0.0000 ]] || fail "free run while stopped: $(rms "$work/free.wav" 0.1 2.9)"
+
 # Errors: one line on standard error, status 2, no output file.
 for args in "--in $work/missing.wav" "--in $tool" "--bpm fast" "--param nope=1" "--slot 13 1bar|" \
-    "--pattern 1bar|0+0:repeat:1/16" "--note 1" "--timesig 7" "--load-state $work/missing.bin" "--frobnicate"; do
+    "--pattern 1bar|0+0:repeat:1/16" "--note 1" "--timesig 7" "--load-state $work/missing.bin" "--frobnicate" \
+    "--at 1" "--at 1:pause" "--at 1:param:nope=1" "--at 1:jump:x" "--midi 1:9040" "--midi 1:zz" "--midi 1:F07E"; do
     rm -f "$work/err.wav"
     # shellcheck disable=SC2086
     err=$("$tool" $args --out "$work/err.wav" 2>&1 >/dev/null)

@@ -1,0 +1,130 @@
+// One native call's round trip through the real web view: the editor sends the
+// page an event, the page calls a native function, the call reaches the bridge.
+// Quoted against the same native function called in-process with no web view (the
+// bridge alone), measured in the same run. Needs an X display: run it under
+// `xvfb-run -a`.
+#include "editor/web/WebEditor.h"
+#include "plugin/ZavidezEdereveva.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <dlfcn.h>
+#include <vector>
+
+namespace juce
+{
+// JUCE's own step of its Linux message loop: handles what is pending and returns at
+// once, where runDispatchLoopUntil would sleep a millisecond between looks.
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace
+{
+
+constexpr const char* kPage = R"(<!doctype html><html><body><script>
+const backend = window.__JUCE__.backend;
+let id = 0;
+backend.addEventListener('ping', (n) => {
+  backend.emitEvent('__juce__invoke', { name: 'log', params: ['json:' + JSON.stringify(['pong ' + n])], resultId: id++ });
+});
+backend.emitEvent('__juce__invoke', { name: 'hello', params: ['json:[]'], resultId: id++ });
+</script></body></html>)";
+
+std::optional<vantrel::WebViewProcess::Resource> benchPage(std::string_view path)
+{
+    if (vantrel::WebResources::cleanPath(path) != "index.html")
+        return std::nullopt;
+    return vantrel::WebViewProcess::Resource{kPage, std::strlen(kPage), "text/html; charset=utf-8"};
+}
+
+struct Rig
+{
+    Rig()
+    {
+        if (void* x11 = ::dlopen("libX11.so.6", RTLD_NOW)) // as a host does
+            if (auto set =
+                    reinterpret_cast<void* (*)(int (*)(void*, void*))>(::dlsym(x11, "XSetErrorHandler")))
+                set([](void*, void*) { return 0; });
+        editor = std::make_unique<vantrel::WebEditor>(processor, &benchPage);
+        editor->addToDesktop(0);
+        editor->setVisible(true);
+        pump([&] { return editor->getBridge().isHelloSeen(); }, 30000);
+    }
+
+    bool pump(const std::function<bool()>& done, int timeoutMs)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
+        while (!done())
+        {
+            if (juce::Time::getMillisecondCounter() > end)
+                return false;
+            juce::dispatchNextMessageOnSystemQueue(true);
+        }
+        return true;
+    }
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    vantrel::ZavidezEdereveva processor;
+    std::unique_ptr<vantrel::WebEditor> editor;
+};
+
+Rig& rig()
+{
+    static Rig r;
+    return r;
+}
+
+void webViewRoundTrip(benchmark::State& state)
+{
+    if (juce::SystemStats::getEnvironmentVariable("DISPLAY", {}).isEmpty() || !rig().editor->hasWebView())
+    {
+        state.SkipWithError("needs an X display with a working web view (run under xvfb-run -a)");
+        return;
+    }
+    auto& r = rig();
+    std::vector<double> times;
+    for (auto _ : state)
+    {
+        const auto logged = r.editor->getBridge().getPageLog().size();
+        const auto start = std::chrono::steady_clock::now();
+        r.editor->emitPageEvent("ping", static_cast<int>(times.size()));
+        if (!r.pump([&] { return r.editor->getBridge().getPageLog().size() > logged; }, 5000))
+        {
+            state.SkipWithError("the page stopped answering");
+            return;
+        }
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(took.count());
+        times.push_back(took.count() * 1000.0);
+    }
+    std::sort(times.begin(), times.end());
+    state.counters["median_ms"] = times[times.size() / 2];
+    state.counters["p90_ms"] = times[times.size() * 9 / 10];
+}
+BENCHMARK(webViewRoundTrip)->UseManualTime()->Iterations(500)->Unit(benchmark::kMicrosecond);
+
+// The reference: the same native function through the bridge alone.
+void bridgeCallInProcess(benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    vantrel::ZavidezEdereveva processor;
+    struct Quiet : vantrel::BridgeServices
+    {
+        void emitEvent(const juce::String&, const juce::String&) override {}
+        juce::String getClipboardText() override { return {}; }
+        void setClipboardText(const juce::String&) override {}
+        void openInBrowser(const juce::String&) override {}
+        void scaleChanged(float) override {}
+    } services;
+    vantrel::WebBridge bridge(processor, services, juce::File::createTempFile(".json"));
+    int n = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bridge.call("log", {"json:[\"pong " + juce::String(n++) + "\"]"}));
+}
+BENCHMARK(bridgeCallInProcess)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

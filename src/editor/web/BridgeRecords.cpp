@@ -1,0 +1,163 @@
+#include "editor/web/BridgeRecords.h"
+
+#include "storage/UiSettings.h"
+#include "ui/model/PatternText.h"
+
+#include <cmath>
+
+namespace vantrel::BridgeRecords
+{
+
+namespace
+{
+
+float real(ZavidezEdereveva& processor, const char* id)
+{
+    if (auto* value = processor.getParameterState().getRawParameterValue(id))
+        return value->load();
+    return 0.0f;
+}
+
+juce::var object(std::initializer_list<std::pair<const char*, juce::var>> properties)
+{
+    auto* o = new juce::DynamicObject();
+    for (const auto& [key, value] : properties)
+        o->setProperty(key, value);
+    return juce::var(o);
+}
+
+juce::var numbers(const auto& values)
+{
+    juce::Array<juce::var> items;
+    for (auto v : values)
+        items.add(v);
+    return items;
+}
+
+// The notices as stored, plus the news item while the last check's news is current.
+juce::var notices(const UpdateCheck::Cache& result, juce::int64 nowMs)
+{
+    auto copy = UiSettings::shared().getNotices();
+    if (result.hasCurrentNews(nowMs))
+        if (auto* o = copy.getDynamicObject())
+            o->setProperty("item", object({{"id", result.newsId},
+                                           {"text", result.newsText},
+                                           {"link", result.newsUrl.isNotEmpty()}}));
+    return copy;
+}
+
+} // namespace
+
+juce::var state(ZavidezEdereveva& processor, const UpdateCheck::Checker& checker, double seq,
+                juce::int64 nowMs)
+{
+    juce::Array<juce::var> slots;
+    for (int slot = 0; slot < kSlots; ++slot)
+        slots.add(juce::String(serialisePattern(processor.slotPattern(slot))));
+
+    auto rounded = [&](const char* id) { return static_cast<int>(std::lround(real(processor, id))); };
+    auto oneDecimal = [&](const char* id) { return std::round(real(processor, id) * 10.0) / 10.0; };
+    auto on = [&](const char* id) { return real(processor, id) > 0.5f; };
+
+    const auto& result = checker.getResult();
+    using namespace ZovuvozParams;
+    return object({{"slots", slots},
+                   {"slot", processor.getShownSlot()},
+                   {"mix", oneDecimal(mix)},
+                   {"smooth", oneDecimal(smooth)},
+                   {"band", rounded(band)},
+                   {"bandSplit", static_cast<double>(rounded(bandSplit))},
+                   {"midi", on(midiSelect)},
+                   {"sync", rounded(triggerSync)},
+                   {"held", on(keyHeld)},
+                   {"run", on(freeRun)},
+                   {"chainOn", on(chainOn)},
+                   {"retrigger", on(retrigger)},
+                   {"hits", rounded(hitRestart)},
+                   {"resample", rounded(resample)},
+                   {"refreshAll", rounded(repeatRefresh)},
+                   {"chain", processor.getChain()},
+                   {"chainStep", processor.getChainStepShown()},
+                   {"preview", processor.isPreviewOn()},
+                   {"canUndo", processor.canUndo()},
+                   {"canRedo", processor.canRedo()},
+                   {"update", object({{"available", result.updateAvailable},
+                                      {"version", result.remoteVersion},
+                                      {"busy", checker.isRunning()}})},
+                   {"notices", notices(result, nowMs)},
+                   {"seq", seq}});
+}
+
+PlayReport readPlay(const ZavidezEdereveva& processor)
+{
+    PlayReport report;
+    const auto& first = processor.enginePublished(0);
+    report.updates = first.updates.load(std::memory_order_relaxed);
+    report.playing = first.playing.load(std::memory_order_relaxed);
+    report.slot = first.slot.load(std::memory_order_relaxed);
+    report.tempo = first.tempo.load(std::memory_order_relaxed);
+    for (int layer = 0; layer < ZavidezEdereveva::kLayers; ++layer)
+    {
+        const auto& engine = processor.enginePublished(layer);
+        report.positions[static_cast<size_t>(layer)] = engine.position.load(std::memory_order_relaxed);
+        report.passes[static_cast<size_t>(layer)] =
+            static_cast<double>(engine.passes.load(std::memory_order_relaxed));
+    }
+    return report;
+}
+
+juce::var play(const PlayReport& report, bool running)
+{
+    return object({{"running", running},
+                   {"pos", report.positions[0]},
+                   {"layers", numbers(report.positions)},
+                   {"cycles", numbers(report.passes)},
+                   {"bpm", report.tempo}});
+}
+
+std::array<int, kTicks> peaks(const ZavidezEdereveva& processor, int layer)
+{
+    std::array<int, kTicks> values{};
+    const auto& engine = processor.enginePublished(std::clamp(layer, 0, ZavidezEdereveva::kLayers - 1));
+    for (size_t i = 0; i < values.size(); ++i)
+    {
+        float peak = engine.peaks[i].load(std::memory_order_relaxed);
+        peak = std::isfinite(peak) ? std::clamp(peak, 0.0f, 1.0f) : 0.0f;
+        values[i] = std::clamp(static_cast<int>(std::lround(std::sqrt(peak) * 99.0f)), 0, 99);
+    }
+    return values;
+}
+
+juce::String peaksText(const std::array<int, kTicks>& values)
+{
+    juce::String text;
+    text.preallocateBytes(values.size() * 3);
+    for (auto v : values)
+        text << v << ',';
+    return text;
+}
+
+juce::var peaksArray(const std::array<int, kTicks>& values)
+{
+    return numbers(values);
+}
+
+juce::String aboutText()
+{
+    return " The typefaces Unbounded (by the Unbounded Project Authors) and Sora (by the Sora Project "
+           "Authors) "
+           "are used under the SIL Open Font License 1.1.";
+}
+
+juce::String platformName()
+{
+#if JUCE_WINDOWS
+    return "windows";
+#elif JUCE_MAC
+    return "mac";
+#else
+    return "linux";
+#endif
+}
+
+} // namespace vantrel::BridgeRecords

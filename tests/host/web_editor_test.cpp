@@ -1,0 +1,113 @@
+// The web editor inside the built bundle, opened the way a host opens it. The page
+// the plug-in serves from its own data says hello and reports what it shows; a
+// change the host makes reaches the page and comes back in its next report. What
+// the page says is read from the editor's debug lines on the error stream.
+#include "HostSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace
+{
+
+// Sends the process's error stream to a file for one scope.
+class CapturedErrors
+{
+public:
+    CapturedErrors() : file(juce::File::createTempFile(".log"))
+    {
+        std::fflush(stderr);
+        saved = ::dup(2);
+        const int fd = ::open(file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(fd, 2);
+        ::close(fd);
+    }
+    ~CapturedErrors()
+    {
+        std::fflush(stderr);
+        ::dup2(saved, 2);
+        ::close(saved);
+        file.deleteFile();
+    }
+    juce::StringArray lines() const
+    {
+        std::fflush(stderr);
+        return juce::StringArray::fromLines(file.loadFileAsString());
+    }
+
+private:
+    juce::File file;
+    int saved = -1;
+};
+
+// The last "Vantrel ready: {...}" report, or void.
+juce::var lastReport(const juce::StringArray& lines)
+{
+    for (int i = lines.size(); --i >= 0;)
+        if (lines[i].startsWith("Vantrel ready: "))
+            return juce::JSON::parse(lines[i].fromFirstOccurrenceOf("Vantrel ready: ", false, false));
+    return {};
+}
+
+bool runUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
+    while (!done() && juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    return done();
+}
+
+TEST(WebEditorInHost, PageLoadsSaysHelloAndFollowsTheHost)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    // A host's own X error handler, which JUCE does not install inside a host
+    // that is no JUCE application.
+    if (void* x11 = ::dlopen("libX11.so.6", RTLD_NOW))
+        if (auto set = reinterpret_cast<void* (*)(int (*)(void*, void*))>(::dlsym(x11, "XSetErrorHandler")))
+            set([](void*, void*) { return 0; });
+
+    ::setenv("VANTREL_WEB_DEBUG", "1", 1);
+    ::unsetenv("VANTREL_EDITOR");
+    CapturedErrors errors;
+    auto plugin = host_support::instantiate();
+    ASSERT_NE(plugin, nullptr);
+    plugin->prepareToPlay(48000.0, 512);
+    std::unique_ptr<juce::AudioProcessorEditor> editor(plugin->createEditorIfNeeded());
+    ASSERT_NE(editor, nullptr);
+    editor->addToDesktop(0);
+    editor->setVisible(true);
+    EXPECT_EQ(editor->getWidth(), 1040);
+    EXPECT_EQ(editor->getHeight(), 660);
+
+    ASSERT_TRUE(runUntil([&] { return lastReport(errors.lines()).hasProperty("slot"); }, 30000))
+        << errors.lines().joinIntoString("\n");
+    EXPECT_TRUE(errors.lines().contains("Vantrel hello"));
+    EXPECT_EQ(lastReport(errors.lines())["slot"], juce::var(0));
+
+    // Pattern 5 through the host's parameter: the page follows and reports it.
+    auto* pattern = host_support::parameter(*plugin, "Pattern");
+    ASSERT_NE(pattern, nullptr);
+    pattern->setValueNotifyingHost(4.0f / 11.0f);
+    juce::AudioBuffer<float> block(2, 512);
+    juce::MidiBuffer midi;
+    EXPECT_TRUE(runUntil(
+        [&]
+        {
+            block.clear();
+            plugin->processBlock(block, midi); // the audio thread takes the switch
+            return lastReport(errors.lines())["slot"] == juce::var(4);
+        },
+        10000))
+        << errors.lines().joinIntoString("\n");
+
+    editor.reset();
+    plugin.reset();
+    ::unsetenv("VANTREL_WEB_DEBUG");
+}
+
+} // namespace
