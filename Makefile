@@ -2,7 +2,7 @@
 SHELL := /bin/bash
 .SHELLFLAGS := -eu -o pipefail -c
 
-.PHONY: deps build web test test-release test-sanitizers test-wasm demo bench format format-check clean
+.PHONY: deps build web test test-release test-sanitizers test-wasm demo bench screens format format-check clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -48,6 +48,10 @@ demo: build
 
 bench: build
 	for b in build/release/bin/*_bench; do "$$b" --benchmark_min_time=0.2; done
+
+# Pictures of the native editor in out/screens/, drawn without a host.
+screens: build
+	bash scripts/make-screens.sh build/release/bin/vantrel-shot out/screens
 
 format:
 	find src tests tools bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
