@@ -10,7 +10,7 @@
 
 #include <memory>
 
-namespace testing_support
+namespace vantrel::test
 {
 
 struct EditorHarness
@@ -73,4 +73,4 @@ struct EditorHarness
     }
 };
 
-} // namespace testing_support
+} // namespace vantrel::test

@@ -1,13 +1,13 @@
 // The grid's gestures, driven with mouse events on the real component at the
 // editor's layout size (740 x 232): each case is a pattern, a tool, a press, drags
 // and a release, and the pattern, selection and undo steps it leaves.
-#include "EditorHarness.h"
+#include "editor_harness.h"
 
-#include "support/AllocationCounter.h"
+#include "support/allocation_counter.h"
 #include "ui/model/Catalog.h"
 #include "ui/model/PatternText.h"
 
-using testing_support::EditorHarness;
+using vantrel::test::EditorHarness;
 using Selection = vantrel::PatternGrid::Selection;
 
 namespace
@@ -349,7 +349,7 @@ TEST(GridGestures, DragEventsOfDrawMoveAndResizeAllocateNothing)
         grid.mouseDrag(event(d.x0 + 30, true));
         long allocations = 0;
         {
-            testing_support::AllocationCounter counter;
+            vantrel::test::AllocationCounter counter;
             for (int i = 1; i <= 5; ++i)
                 grid.mouseDrag(event(d.x0 + 30 + 20 * static_cast<float>(i), true));
             allocations = counter.count();

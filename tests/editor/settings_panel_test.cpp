@@ -1,10 +1,10 @@
 // The settings panel: its layout, the window size it stores and applies, and the MIDI
 // options tied to their parameters both ways.
-#include "EditorHarness.h"
+#include "editor_harness.h"
 
 #include "storage/UiSettings.h"
 
-using testing_support::EditorHarness;
+using vantrel::test::EditorHarness;
 
 TEST(SettingsPanel, LaysOutItsCardsAndControlsAt1040By484)
 {

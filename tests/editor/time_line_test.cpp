@@ -1,5 +1,5 @@
 // The time line's scale against the model's lag values, and its silent shading.
-#include "EditorHarness.h"
+#include "editor_harness.h"
 
 #include "editor/native/TimeLine.h"
 #include "editor/native/ZovuvozTheme.h"
@@ -8,8 +8,8 @@
 
 #include <algorithm>
 
-using testing_support::EditorHarness;
 using vantrel::TimeLine;
+using vantrel::test::EditorHarness;
 
 namespace
 {

@@ -1,11 +1,11 @@
 // The theme's look of the editor's own controls: fills and text colours by style
 // and state, tooltip sizes, and that the embedded typefaces are the ones in use.
-#include "EditorHarness.h"
+#include "editor_harness.h"
 
 #include "editor/native/ZovuvozTheme.h"
 #include "ui/model/PatternText.h"
 
-using testing_support::EditorHarness;
+using vantrel::test::EditorHarness;
 using LookAndFeel = vantrel::ZovuvozTheme::LookAndFeel;
 namespace theme = vantrel::ZovuvozTheme;
 

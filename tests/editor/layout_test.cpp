@@ -1,11 +1,11 @@
 // The editor's fixed layout in design pixels, and the window size for saved scales.
-#include "EditorHarness.h"
+#include "editor_harness.h"
 
 #include "storage/UiSettings.h"
 
 #include <cmath>
 
-using testing_support::EditorHarness;
+using vantrel::test::EditorHarness;
 
 TEST(EditorLayout, EveryControlSitsAtItsDesignPosition)
 {

@@ -1,11 +1,11 @@
 // The variant row: which variants show, where the picked one goes, More and Delete,
 // the row's layout and the rule that unchanged texts keep their buttons.
-#include "EditorHarness.h"
+#include "editor_harness.h"
 
 #include "ui/model/Catalog.h"
 #include "ui/model/PatternText.h"
 
-using testing_support::EditorHarness;
+using vantrel::test::EditorHarness;
 
 namespace
 {

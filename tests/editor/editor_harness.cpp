@@ -1,10 +1,10 @@
-#include "EditorHarness.h"
+#include "editor_harness.h"
 
 #include "storage/TempHome.h"
 #include "storage/UiSettings.h"
 #include "storage/UserLibrary.h"
 
-namespace testing_support
+namespace vantrel::test
 {
 namespace
 {
@@ -30,4 +30,4 @@ void EditorHarness::resetUserFiles()
     vantrel::UiSettings::shared().setScale(1.0f);
 }
 
-} // namespace testing_support
+} // namespace vantrel::test

@@ -1,12 +1,12 @@
 // The editor's 33 ms poll, ticked directly: following the slot the processor shows,
 // the playhead and its staleness, undo and redo enablement, and no allocation in
 // the usual tick.
-#include "EditorHarness.h"
+#include "editor_harness.h"
 
-#include "support/AllocationCounter.h"
+#include "support/allocation_counter.h"
 #include "ui/model/PatternText.h"
 
-using testing_support::EditorHarness;
+using vantrel::test::EditorHarness;
 
 TEST(EditorTimer, FollowsPatternAutomationWithinOneTick)
 {
@@ -87,7 +87,7 @@ TEST(EditorTimer, AUsualTickAllocatesNothing)
     for (bool playing : {true, false})
     {
         h.playBlock(playing);
-        testing_support::AllocationCounter counter;
+        vantrel::test::AllocationCounter counter;
         for (int tick = 0; tick < 10; ++tick)
             h.editor->timerCallback();
         EXPECT_EQ(counter.count(), 0) << (playing ? "playing" : "stopped");

@@ -1,12 +1,12 @@
 // The preset list in the left column: its geometry, scrolling to the current pattern,
 // picking by click, and the category following the viewed pattern.
-#include "EditorHarness.h"
+#include "editor_harness.h"
 
 #include "storage/UserLibrary.h"
 #include "ui/model/FactoryPatterns.h"
 #include "ui/model/PatternText.h"
 
-using testing_support::EditorHarness;
+using vantrel::test::EditorHarness;
 
 namespace
 {

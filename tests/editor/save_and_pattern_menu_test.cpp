@@ -1,12 +1,12 @@
 // The name prompt, the save flow and the pattern menu's items and results.
-#include "EditorHarness.h"
+#include "editor_harness.h"
 
 #include "storage/UserLibrary.h"
 #include "ui/model/Catalog.h"
 #include "ui/model/FactoryPatterns.h"
 #include "ui/model/PatternText.h"
 
-using testing_support::EditorHarness;
+using vantrel::test::EditorHarness;
 
 namespace
 {

@@ -1,12 +1,12 @@
 // The header's names and lengths, slot buttons, and stepping through the user's then
 // the factory's patterns with the previous and next buttons.
-#include "EditorHarness.h"
+#include "editor_harness.h"
 
 #include "storage/UserLibrary.h"
 #include "ui/model/FactoryPatterns.h"
 #include "ui/model/PatternText.h"
 
-using testing_support::EditorHarness;
+using vantrel::test::EditorHarness;
 
 namespace
 {
