@@ -12,9 +12,10 @@ node_modules/.bin/esbuild web/src/app.mjs --bundle --format=iife --target=es2020
 mv "$out/app.js.tmp" "$out/app.js"
 cp web/index.html web/app.css "$out/"
 cp "$model" "$out/model.js"
-fonts=node_modules/@expo-google-fonts
-cp "$fonts/unbounded/900Black/Unbounded_900Black.ttf" "$out/fonts/Unbounded-Black.ttf"
-cp "$fonts/sora/500Medium/Sora_500Medium.ttf" "$out/fonts/Sora-Medium.ttf"
-cp "$fonts/sora/700Bold/Sora_700Bold.ttf" "$out/fonts/Sora-Bold.ttf"
+# The same files the plug-in compiles in, under the names the page asks for.
+cp web/fonts/Unbounded_900Black.ttf "$out/fonts/Unbounded-Black.ttf"
+cp web/fonts/Sora_500Medium.ttf "$out/fonts/Sora-Medium.ttf"
+cp web/fonts/Sora_700Bold.ttf "$out/fonts/Sora-Bold.ttf"
+cp web/fonts/wordmark.svg "$out/fonts/vantrel-wordmark.svg"
 cp web/fonts/groove.flac "$out/fonts/"
 echo "web: $out is ready"

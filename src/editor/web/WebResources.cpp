@@ -17,11 +17,20 @@ bool endsWith(std::string_view text, std::string_view end)
     return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
 
-// The served files at the top and under "fonts/". Files are looked up by their
-// original names, so adding a file to either data set adds it here.
+// The served files at the top and under "fonts/". Page files are looked up by their
+// original names. The fonts and the wordmark are served under the names the page asks for
+// and kept in the assets under the names of the font packages they come from, which the
+// native editor uses too.
 constexpr std::array<std::string_view, 4> kPageFiles{"index.html", "app.css", "app.js", "model.js"};
-constexpr std::array<std::string_view, 5> kFontFiles{"Unbounded-Black.ttf", "Sora-Medium.ttf",
-                                                     "Sora-Bold.ttf", "vantrel-wordmark.svg", "groove.flac"};
+struct AssetName
+{
+    std::string_view served, stored;
+};
+constexpr std::array<AssetName, 5> kFontFiles{{{"Unbounded-Black.ttf", "Unbounded_900Black.ttf"},
+                                               {"Sora-Medium.ttf", "Sora_500Medium.ttf"},
+                                               {"Sora-Bold.ttf", "Sora_700Bold.ttf"},
+                                               {"vantrel-wordmark.svg", "wordmark.svg"},
+                                               {"groove.flac", "groove.flac"}}};
 
 template <typename Names, typename Lookup, typename Original>
 std::optional<WebViewProcess::Resource> findIn(std::string_view name, const Names& names, int count,
@@ -60,6 +69,9 @@ const char* mimeType(std::string_view path)
         return "text/javascript; charset=utf-8";
     if (endsWith(path, ".ttf"))
         return "font/ttf";
+    // A web view shows an <img> as SVG only when it is served as one.
+    if (endsWith(path, ".svg"))
+        return "image/svg+xml";
     return "application/octet-stream";
 }
 
@@ -72,10 +84,11 @@ std::optional<WebViewProcess::Resource> find(std::string_view path)
                           VantrelWeb::getNamedResource, VantrelWeb::getNamedResourceOriginalFilename);
     constexpr std::string_view fonts = "fonts/";
     if (name.substr(0, fonts.size()) == fonts)
-        for (auto file : kFontFiles)
-            if (name.substr(fonts.size()) == file)
-                return findIn(file, VantrelAssets::namedResourceList, VantrelAssets::namedResourceListSize,
-                              VantrelAssets::getNamedResource,
+        for (const auto& file : kFontFiles)
+            if (name.substr(fonts.size()) == file.served)
+                // The stored name ends like the served one, so the MIME type is the same.
+                return findIn(file.stored, VantrelAssets::namedResourceList,
+                              VantrelAssets::namedResourceListSize, VantrelAssets::getNamedResource,
                               VantrelAssets::getNamedResourceOriginalFilename);
     return std::nullopt;
 }
