@@ -1,6 +1,6 @@
 #include "editor_harness.h"
 
-#include "storage/TempHome.h"
+#include "storage/temp_home.h"
 #include "storage/UiSettings.h"
 #include "storage/UserLibrary.h"
 

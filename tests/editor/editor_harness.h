@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/native/ZovuvozEditor.h"
-#include "plugin/ProcessorHarness.h"
+#include "plugin/processor_harness.h"
 
 #include <memory>
 
