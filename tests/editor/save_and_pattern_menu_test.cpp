@@ -281,3 +281,23 @@ TEST(SavePattern, ASecondInstanceSeesTheSavedPatternOnItsNextReadAndKeepsIt)
     names.sort(false);
     EXPECT_EQ(names.joinIntoString("|"), "My pattern 2|Shared");
 }
+
+TEST(PatternMenu, CopyPutsThePrefixedTextOnTheClipboardAndPastesBack)
+{
+    EditorHarness h;
+    auto& e = *h.editor;
+    h.processor.setSlotPattern(0, *vantrel::parsePattern("1bar|0+3:reverse:half"));
+    e.showSlot(0);
+    juce::SystemClipboard::copyTextToClipboard("something else");
+    e.patternMenuResult(30002, {});
+    const auto copied = juce::SystemClipboard::getTextFromClipboard();
+    EXPECT_EQ(copied, "Vantrel pattern: 1bar|0+3:reverse:half");
+    EXPECT_TRUE(find(itemsOf(e.buildPatternMenu(copied)), 30003)->enabled);
+
+    e.patternMenuResult(30004, {});
+    ASSERT_EQ(vantrel::serialisePattern(h.processor.slotPattern(0)), "1bar|");
+    e.patternMenuResult(30003, copied);
+    EXPECT_EQ(vantrel::serialisePattern(h.processor.slotPattern(0)), "1bar|0+3:reverse:half");
+    e.patternMenuResult(30003, "Vantrel pattern: not a pattern"); // prefixed but invalid: nothing
+    EXPECT_EQ(vantrel::serialisePattern(h.processor.slotPattern(0)), "1bar|0+3:reverse:half");
+}
