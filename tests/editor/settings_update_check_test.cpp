@@ -5,27 +5,12 @@
 
 #include "storage/local_http_server.h"
 #include "storage/temp_home.h"
+#include "support/message_loop.h"
 
 using vantrel::test::EditorHarness;
 using vantrel::test::LocalHttpServer;
+using vantrel::test::runMessagesUntil;
 using vantrel::test::ScopedEnv;
-
-namespace
-{
-
-template <typename Condition> bool pumpUntil(Condition done, int timeoutMs = 5000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
-    while (!done())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-    }
-    return true;
-}
-
-} // namespace
 
 TEST(SettingsUpdateCheck, CheckShowsCheckingWhileBusyThenTheUpdateAndItsDownloadButton)
 {
@@ -46,12 +31,12 @@ TEST(SettingsUpdateCheck, CheckShowsCheckingWhileBusyThenTheUpdateAndItsDownload
     ASSERT_TRUE(check.isEnabled());
 
     h.click(check);
-    ASSERT_TRUE(pumpUntil([&] { return check.getButtonText() == "Checking..."; }))
+    ASSERT_TRUE(runMessagesUntil([&] { return check.getButtonText() == "Checking..."; }))
         << "the panel hears of the running check";
     EXPECT_FALSE(check.isEnabled());
     EXPECT_TRUE(checker.isRunning());
 
-    ASSERT_TRUE(pumpUntil([&] { return check.getButtonText() == "Check"; }));
+    ASSERT_TRUE(runMessagesUntil([&] { return check.getButtonText() == "Check"; }));
     EXPECT_TRUE(check.isEnabled());
     EXPECT_EQ(server.requestCount(), 1);
     EXPECT_TRUE(checker.getResult().updateAvailable);
@@ -62,8 +47,9 @@ TEST(SettingsUpdateCheck, CheckShowsCheckingWhileBusyThenTheUpdateAndItsDownload
     // A document at our own version takes the update away again.
     server.serve("/version.json", {200, R"({"version": "0.1.1"})"});
     h.click(check);
-    ASSERT_TRUE(pumpUntil([&] { return server.requestCount() == 2 && !checker.isRunning(); }));
-    ASSERT_TRUE(pumpUntil([&] { return panel.getDownloadButton().getButtonText() == "Get Latest Version"; }));
+    ASSERT_TRUE(runMessagesUntil([&] { return server.requestCount() == 2 && !checker.isRunning(); }));
+    ASSERT_TRUE(
+        runMessagesUntil([&] { return panel.getDownloadButton().getButtonText() == "Get Latest Version"; }));
     EXPECT_FALSE(checker.getResult().updateAvailable);
     EXPECT_EQ(check.getButtonText(), "Check");
 }
