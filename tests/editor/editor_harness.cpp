@@ -1,8 +1,8 @@
 #include "editor_harness.h"
 
-#include "storage/temp_home.h"
 #include "storage/UiSettings.h"
 #include "storage/UserLibrary.h"
+#include "storage/temp_home.h"
 
 namespace vantrel::test
 {
