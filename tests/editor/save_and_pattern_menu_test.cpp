@@ -242,3 +242,62 @@ TEST(CategoryMenu, CountsOwnPatternsAndSwitchesTheList)
     EXPECT_EQ(e.getCategory(), juce::String(std::string(vantrel::factoryCategories()[1])));
     EXPECT_EQ(e.getCategoryButton().getButtonText(), e.getCategory());
 }
+
+TEST(SavePattern, ASecondInstanceSeesTheSavedPatternOnItsNextReadAndKeepsIt)
+{
+    EditorHarness first;
+    EditorHarness second; // another plug-in instance: its own processor and editor
+    second.editor->setCategory("My patterns");
+    ASSERT_EQ(second.editor->getPresetList().getNumItems(), 0);
+
+    first.processor.setSlotPattern(0, *vantrel::parsePattern("1bar|0+3:reverse:half"));
+    first.editor->showSlot(0);
+    first.editor->askToSavePattern();
+    first.editor->getNamePrompt().getField().setText("Shared", true);
+    first.click(first.editor->getNamePrompt().getSaveButton());
+
+    // The second editor reads the library again when a menu opens or the list is set.
+    auto items = itemsOf(second.editor->buildPatternMenu({}));
+    ASSERT_NE(find(items, 10000), nullptr);
+    EXPECT_EQ(find(items, 10000)->text, "Shared");
+    EXPECT_EQ(itemsOf(second.editor->buildCategoryMenu()).front().text, "My patterns (1)");
+    second.editor->patternMenuResult(10000, {});
+    EXPECT_EQ(vantrel::serialisePattern(second.processor.slotPattern(0)), "1bar|0+3:reverse:half");
+    EXPECT_EQ(second.editor->getCategory(), "My patterns");
+    EXPECT_EQ(second.editor->getPatternButton().getButtonText(), "Shared");
+    second.editor->categoryMenuResult(1); // "My patterns" chosen again lists it
+    ASSERT_EQ(second.editor->getPresetList().getNumItems(), 1);
+    EXPECT_EQ(second.editor->getPresetList().getItems()[0].name, "Shared");
+
+    // Its own save adds to what the first saved rather than writing over it.
+    second.processor.setSlotPattern(0, *vantrel::parsePattern("half|0+2:repeat:1/16"));
+    second.editor->askToSavePattern();
+    EXPECT_EQ(second.editor->getNamePrompt().getField().getText(), "My pattern 2");
+    second.click(second.editor->getNamePrompt().getSaveButton());
+    first.editor->setCategory("My patterns");
+    juce::StringArray names;
+    for (const auto& item : first.editor->getPresetList().getItems())
+        names.add(item.name);
+    names.sort(false);
+    EXPECT_EQ(names.joinIntoString("|"), "My pattern 2|Shared");
+}
+
+TEST(PatternMenu, CopyPutsThePrefixedTextOnTheClipboardAndPastesBack)
+{
+    EditorHarness h;
+    auto& e = *h.editor;
+    h.processor.setSlotPattern(0, *vantrel::parsePattern("1bar|0+3:reverse:half"));
+    e.showSlot(0);
+    juce::SystemClipboard::copyTextToClipboard("something else");
+    e.patternMenuResult(30002, {});
+    const auto copied = juce::SystemClipboard::getTextFromClipboard();
+    EXPECT_EQ(copied, "Vantrel pattern: 1bar|0+3:reverse:half");
+    EXPECT_TRUE(find(itemsOf(e.buildPatternMenu(copied)), 30003)->enabled);
+
+    e.patternMenuResult(30004, {});
+    ASSERT_EQ(vantrel::serialisePattern(h.processor.slotPattern(0)), "1bar|");
+    e.patternMenuResult(30003, copied);
+    EXPECT_EQ(vantrel::serialisePattern(h.processor.slotPattern(0)), "1bar|0+3:reverse:half");
+    e.patternMenuResult(30003, "Vantrel pattern: not a pattern"); // prefixed but invalid: nothing
+    EXPECT_EQ(vantrel::serialisePattern(h.processor.slotPattern(0)), "1bar|0+3:reverse:half");
+}
