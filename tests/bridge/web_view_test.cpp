@@ -6,6 +6,7 @@
 #include "editor/web/WebEditor.h"
 #include "plugin/processor_harness.h"
 #include "storage/temp_home.h"
+#include "support/message_loop.h"
 
 namespace vantrel::test
 {
@@ -25,18 +26,6 @@ std::optional<WebViewProcess::Resource> testPage(std::string_view path)
     if (WebResources::cleanPath(path) != "index.html")
         return std::nullopt;
     return WebViewProcess::Resource{pageText().data(), pageText().size(), "text/html; charset=utf-8"};
-}
-
-bool runUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
-    while (!done())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-    }
-    return true;
 }
 
 class WebViewTest : public ::testing::Test
@@ -90,7 +79,8 @@ TEST_F(WebViewTest, PageTalksToTheProcessorCompletelyAndInOrder)
     editor->setVisible(true);
 
     const auto& bridge = editor->getBridge();
-    ASSERT_TRUE(runUntil([&] { return bridge.getReadyReport()["hello"] == juce::var(true); }, 30000))
+    ASSERT_TRUE(vantrel::test::runMessagesUntil(
+        [&] { return bridge.getReadyReport()["hello"] == juce::var(true); }, 30000))
         << "the page never said hello";
     EXPECT_EQ(bridge.getReadyReport()["functions"], juce::var(22));
     EXPECT_EQ(bridge.getReadyReport()["version"], juce::var("0.1.1"));
@@ -98,10 +88,11 @@ TEST_F(WebViewTest, PageTalksToTheProcessorCompletelyAndInOrder)
 
     // A change on the processor reaches the page and comes back in its report.
     harness.setParameter("mix", 0.3f);
-    ASSERT_TRUE(runUntil(
+    ASSERT_TRUE(vantrel::test::runMessagesUntil(
         [&] { return std::abs(static_cast<double>(bridge.getReadyReport()["mix"]) - 0.3) < 1e-9; }, 10000));
 
-    ASSERT_TRUE(runUntil([&] { return bridge.getReadyReport().hasProperty("burst"); }, 60000));
+    ASSERT_TRUE(
+        vantrel::test::runMessagesUntil([&] { return bridge.getReadyReport().hasProperty("burst"); }, 60000));
     EXPECT_EQ(bridge.getReadyReport()["burst"], juce::var(1000)) << "answers lost or out of order";
     const auto& log = bridge.getPageLog();
     int burst = 0;
@@ -115,7 +106,8 @@ TEST_F(WebViewTest, PageTalksToTheProcessorCompletelyAndInOrder)
     std::cout << "round trip median " << static_cast<double>(bridge.getReadyReport()["roundTripMedianMs"])
               << " ms, 90th percentile " << static_cast<double>(bridge.getReadyReport()["roundTripP90Ms"])
               << " ms\n";
-    ASSERT_TRUE(runUntil([&] { return bridge.getReadyReport().hasProperty("stayed"); }, 10000))
+    ASSERT_TRUE(
+        vantrel::test::runMessagesUntil([&] { return bridge.getReadyReport().hasProperty("stayed"); }, 10000))
         << "the page navigated away";
     EXPECT_EQ(bridge.getReadyReport()["stayed"], juce::var("vantrel://app/"));
     editor.reset();

@@ -3,6 +3,7 @@
 // change the host makes reaches the page and comes back in its next report. What
 // the page says is read from the editor's debug lines on the error stream.
 #include "host_support.h"
+#include "support/message_loop.h"
 
 #include <gtest/gtest.h>
 
@@ -53,14 +54,6 @@ juce::var lastReport(const juce::StringArray& lines)
     return {};
 }
 
-bool runUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
-    while (!done() && juce::Time::getMillisecondCounter() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-    return done();
-}
-
 TEST(WebEditorInHost, PageLoadsSaysHelloAndFollowsTheHost)
 {
     if (std::getenv("DISPLAY") == nullptr)
@@ -84,7 +77,8 @@ TEST(WebEditorInHost, PageLoadsSaysHelloAndFollowsTheHost)
     EXPECT_EQ(editor->getWidth(), 1040);
     EXPECT_EQ(editor->getHeight(), 660);
 
-    ASSERT_TRUE(runUntil([&] { return lastReport(errors.lines()).hasProperty("slot"); }, 30000))
+    ASSERT_TRUE(vantrel::test::runMessagesUntil(
+        [&] { return lastReport(errors.lines()).hasProperty("slot"); }, 30000))
         << errors.lines().joinIntoString("\n");
     EXPECT_TRUE(errors.lines().contains("Vantrel hello"));
     EXPECT_EQ(lastReport(errors.lines())["slot"], juce::var(0));
@@ -95,7 +89,7 @@ TEST(WebEditorInHost, PageLoadsSaysHelloAndFollowsTheHost)
     pattern->setValueNotifyingHost(4.0f / 11.0f);
     juce::AudioBuffer<float> block(2, 512);
     juce::MidiBuffer midi;
-    EXPECT_TRUE(runUntil(
+    EXPECT_TRUE(vantrel::test::runMessagesUntil(
         [&]
         {
             block.clear();

@@ -20,10 +20,15 @@ public:
     {
         if (const char* old = std::getenv("HOME"))
             previous = old;
-        root = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                   .getChildFile("vantrel-test-home")
-                   .getNonexistentChildFile("home", {}, false);
-        root.createDirectory();
+        // mkdtemp picks and creates the folder in one step: test programs run side by
+        // side, and a name checked first and created after could be taken by both.
+        const auto base =
+            juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("vantrel-test-home");
+        base.createDirectory();
+        std::string path = base.getFullPathName().toStdString() + "/home-XXXXXX";
+        if (::mkdtemp(path.data()) == nullptr)
+            std::abort();
+        root = juce::File(path);
         ::setenv("HOME", root.getFullPathName().toRawUTF8(), 1);
     }
 

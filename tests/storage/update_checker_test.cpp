@@ -2,6 +2,7 @@
 #include "temp_home.h"
 
 #include "storage/UpdateChecker.h"
+#include "support/message_loop.h"
 
 #include <gtest/gtest.h>
 
@@ -33,19 +34,6 @@ struct Owner : juce::ChangeBroadcaster, juce::ChangeListener
 class UpdateCheckerTest : public ::testing::Test
 {
 protected:
-    // Runs the message loop until `done` holds or `timeoutMs` passes.
-    template <typename Condition> bool pumpUntil(Condition done, int timeoutMs = 5000)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
-        while (!done())
-        {
-            if (juce::Time::getMillisecondCounter() > end)
-                return false;
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-        }
-        return true;
-    }
-
     void pump(int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil(ms); }
 
     Settings settingsFor(const juce::String& url) const
@@ -74,7 +62,7 @@ TEST_F(UpdateCheckerTest, AForcedCheckFetchesOverHttpCachesAndReportsOnTheMessag
     const auto before = juce::Time::currentTimeMillis();
     checker.requestUpdateCheck(true);
     EXPECT_TRUE(checker.isRunning());
-    ASSERT_TRUE(pumpUntil([&] { return checker.getResult().lastCheckedAtMs != 0; }));
+    ASSERT_TRUE(vantrel::test::runMessagesUntil([&] { return checker.getResult().lastCheckedAtMs != 0; }));
     pump(20); // let the owner's change message arrive
 
     const auto& r = checker.getResult();
@@ -112,7 +100,9 @@ TEST_F(UpdateCheckerTest, FailedFetchesKeepThePreviousResultButMoveTheCheckTime)
         Checker checker(owner, settingsFor(server.url(path)));
         const auto last = checker.getResult().lastCheckedAtMs;
         checker.requestUpdateCheck(true);
-        ASSERT_TRUE(pumpUntil([&] { return checker.getResult().lastCheckedAtMs != last; })) << path;
+        ASSERT_TRUE(
+            vantrel::test::runMessagesUntil([&] { return checker.getResult().lastCheckedAtMs != last; }))
+            << path;
         EXPECT_EQ(checker.getResult().remoteVersion, "0.1.5") << path;
         EXPECT_TRUE(checker.getResult().updateAvailable) << path;
         EXPECT_GT(checker.getResult().lastCheckedAtMs, 1000) << path;
@@ -125,7 +115,8 @@ TEST_F(UpdateCheckerTest, ASlowServerStillAnswersAndTheUrlOverrideWins)
     ScopedEnv url("VANTREL_VERSION_URL", server.url("/slow.json").c_str());
     Checker checker(owner, settingsFor("https://vantrel.example/never-used.json"));
     checker.requestUpdateCheck(true);
-    ASSERT_TRUE(pumpUntil([&] { return checker.getResult().remoteVersion == "0.2.0"; }));
+    ASSERT_TRUE(
+        vantrel::test::runMessagesUntil([&] { return checker.getResult().remoteVersion == "0.2.0"; }));
 }
 
 TEST_F(UpdateCheckerTest, StoppingCancelsARequestTheServerNeverAnswers)
@@ -133,7 +124,7 @@ TEST_F(UpdateCheckerTest, StoppingCancelsARequestTheServerNeverAnswers)
     server.serve("/hang.json", {200, "", 0, true});
     auto checker = std::make_unique<Checker>(owner, settingsFor(server.url("/hang.json")));
     checker->requestUpdateCheck(true);
-    ASSERT_TRUE(pumpUntil([&] { return server.requestCount() == 1; }));
+    ASSERT_TRUE(vantrel::test::runMessagesUntil([&] { return server.requestCount() == 1; }));
 
     const auto t0 = juce::Time::getMillisecondCounter();
     checker.reset(); // the owner goes away mid-check
@@ -148,7 +139,7 @@ TEST_F(UpdateCheckerTest, OneCheckAtATimeAndRequestsAfterStopOnlyBroadcast)
     Checker checker(owner, settingsFor(server.url("/v.json")));
     checker.requestUpdateCheck(true);
     checker.requestUpdateCheck(true);
-    ASSERT_TRUE(pumpUntil([&] { return checker.getResult().lastCheckedAtMs != 0; }));
+    ASSERT_TRUE(vantrel::test::runMessagesUntil([&] { return checker.getResult().lastCheckedAtMs != 0; }));
     pump(100);
     EXPECT_EQ(server.requestCount(), 1);
 
@@ -190,7 +181,8 @@ TEST_F(UpdateCheckerTest, UnforcedRequestsFollowTheInterval)
         Checker checker(owner, settingsFor(server.url("/v.json")));
         checker.requestUpdateCheck(false);
         if (c.checks)
-            ASSERT_TRUE(pumpUntil([&] { return checker.getResult().remoteVersion == "0.2.0"; }));
+            ASSERT_TRUE(vantrel::test::runMessagesUntil(
+                [&] { return checker.getResult().remoteVersion == "0.2.0"; }));
         else
             EXPECT_FALSE(checker.isRunning());
         EXPECT_EQ(server.requestCount() - requestsBefore, c.checks ? 1 : 0)
@@ -201,7 +193,7 @@ TEST_F(UpdateCheckerTest, UnforcedRequestsFollowTheInterval)
     Settings().cacheFile().deleteFile();
     Checker checker(owner, settingsFor(server.url("/v.json")));
     checker.requestUpdateCheck(false);
-    EXPECT_TRUE(pumpUntil([&] { return checker.getResult().lastCheckedAtMs != 0; }));
+    EXPECT_TRUE(vantrel::test::runMessagesUntil([&] { return checker.getResult().lastCheckedAtMs != 0; }));
 }
 
 TEST_F(UpdateCheckerTest, ALocalFileAddressIsReadFromDisk)
@@ -211,7 +203,7 @@ TEST_F(UpdateCheckerTest, ALocalFileAddressIsReadFromDisk)
         R"({"version": "v0.1.1", "news": {"id": "x", "text": "Hi", "url": "http://a.example"}})");
     Checker checker(owner, settingsFor(juce::URL(doc).toString(false)));
     checker.requestUpdateCheck(true);
-    ASSERT_TRUE(pumpUntil([&] { return checker.getResult().lastCheckedAtMs != 0; }));
+    ASSERT_TRUE(vantrel::test::runMessagesUntil([&] { return checker.getResult().lastCheckedAtMs != 0; }));
     EXPECT_EQ(checker.getResult().remoteVersion, "v0.1.1");
     EXPECT_FALSE(checker.getResult().updateAvailable);
     EXPECT_EQ(checker.getResult().newsText, "Hi");
