@@ -2,7 +2,7 @@
 SHELL := /bin/bash
 .SHELLFLAGS := -eu -o pipefail -c
 
-.PHONY: deps build test test-release test-sanitizers test-wasm demo bench format clean
+.PHONY: deps build test test-release test-sanitizers test-wasm demo bench fuzz format clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -41,6 +41,15 @@ demo: build
 
 bench: build
 	for b in build/release/bin/*_bench; do "$$b" --benchmark_min_time=0.2; done
+
+# Every fuzz target for FUZZ_SECONDS each (clang's libFuzzer with the address and
+# undefined-behaviour sanitizers). New inputs gather in build/fuzz/work; a crash is
+# written to build/fuzz/found/ (copy it into fuzz/crashes/<target>/ with its fix).
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz
+	bash scripts/run-fuzzers.sh build/fuzz/bin $(FUZZ_SECONDS)
 
 format:
 	find src tests tools bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
