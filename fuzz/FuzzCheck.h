@@ -14,7 +14,7 @@
     {                                                                                                        \
         if (!(condition))                                                                                    \
         {                                                                                                    \
-            std::fprintf(stderr, "fuzz check failed: %s (%s:%d)\n", #condition, __FILE__, __LINE__);        \
+            std::fprintf(stderr, "fuzz check failed: %s (%s:%d)\n", #condition, __FILE__, __LINE__);         \
             std::abort();                                                                                    \
         }                                                                                                    \
     } while (0)

@@ -40,10 +40,7 @@ public:
     }
 
     /** Empties the per-user folder, so no input leaves anything for the next. */
-    void clear() const
-    {
-        root.getChildFile(".config").deleteRecursively();
-    }
+    void clear() const { root.getChildFile(".config").deleteRecursively(); }
 
 private:
     Scratch()
@@ -54,7 +51,8 @@ private:
         root.createDirectory();
         ::setenv("HOME", root.getFullPathName().toRawUTF8(), 1);
         // The update check reads this missing local file instead of reaching out.
-        ::setenv("VANTREL_VERSION_URL", root.getChildFile("no-version.json").getFullPathName().toRawUTF8(), 1);
+        ::setenv("VANTREL_VERSION_URL", root.getChildFile("no-version.json").getFullPathName().toRawUTF8(),
+                 1);
         static std::string path;
         path = root.getFullPathName().toStdString();
         std::atexit([] { std::filesystem::remove_all(path); });

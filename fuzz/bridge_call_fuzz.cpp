@@ -52,8 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     constexpr auto count = WebBridge::kNativeFunctions.size();
     const auto pick = static_cast<std::size_t>(data[0]) % (count + 1);
     const auto how = data[1] % 3;
-    const auto rest = juce::String::fromUTF8(reinterpret_cast<const char*>(data + 2), static_cast<int>(size - 2));
-    const juce::String name = pick < count ? juce::String(WebBridge::kNativeFunctions[pick]) : rest.upToFirstOccurrenceOf("(", false, false);
+    const auto rest =
+        juce::String::fromUTF8(reinterpret_cast<const char*>(data + 2), static_cast<int>(size - 2));
+    const juce::String name = pick < count ? juce::String(WebBridge::kNativeFunctions[pick])
+                                           : rest.upToFirstOccurrenceOf("(", false, false);
 
     juce::Array<juce::var> arguments;
     if (how == 0)

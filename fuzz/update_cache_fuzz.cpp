@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto cache = UpdateCheck::loadCache(file);
     FUZZ_CHECK(cache.downloadUrl.isEmpty() || cache.downloadUrl.startsWith("https://"));
     FUZZ_CHECK(cache.newsUrl.isEmpty() || cache.newsUrl.startsWith("https://"));
-    (void) cache.hasCurrentNews(juce::Time::currentTimeMillis());
+    (void)cache.hasCurrentNews(juce::Time::currentTimeMillis());
     FUZZ_CHECK(UpdateCheck::saveCache(file, cache));
     FUZZ_CHECK(UpdateCheck::loadCache(file) == cache);
     scratch.clear();
