@@ -2,7 +2,7 @@
 SHELL := /bin/bash
 .SHELLFLAGS := -eu -o pipefail -c
 
-.PHONY: deps build test test-release test-sanitizers test-wasm demo bench fuzz format clean
+.PHONY: deps build test test-release test-sanitizers test-wasm demo bench fuzz soak format clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -50,6 +50,12 @@ fuzz: deps
 	cmake --preset fuzz
 	cmake --build --preset fuzz
 	bash scripts/run-fuzzers.sh build/fuzz/bin $(FUZZ_SECONDS)
+
+# A long randomized session of the built bundle in a host of its own (MINUTES of audio).
+MINUTES ?= 10
+SEED ?= 1
+soak: build
+	build/release/bin/vantrel-soak --minutes $(MINUTES) --seed $(SEED)
 
 format:
 	find src tests tools bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i

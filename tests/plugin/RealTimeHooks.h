@@ -19,4 +19,7 @@ void armRealTimeHooks();
 /** Stops counting and answers what was seen while armed. */
 RealTimeUse disarmRealTimeHooks();
 
+/** Counts only the locks and file opens made from code `accept` takes (all when null). */
+void setRealTimeCallerFilter(bool (*accept)(const void* caller) noexcept);
+
 } // namespace testing_support

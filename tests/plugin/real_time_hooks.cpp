@@ -11,6 +11,12 @@ namespace
 thread_local bool armed = false;
 thread_local long locks = 0;
 thread_local long files = 0;
+bool (*filter)(const void*) noexcept = nullptr;
+
+bool counts(const void* caller)
+{
+    return armed && (filter == nullptr || filter(caller));
+}
 
 template <typename Function> Function next(const char* name)
 {
@@ -31,9 +37,9 @@ const OpenAtFn realOpenAt = next<OpenAtFn>("openat");
 const FopenFn realFopen = next<FopenFn>("fopen");
 const FopenFn realFopen64 = next<FopenFn>("fopen64");
 
-void countFile()
+void countFile(const void* caller)
 {
-    if (armed)
+    if (counts(caller))
         ++files;
 }
 } // namespace
@@ -52,27 +58,32 @@ RealTimeUse disarmRealTimeHooks()
     armed = false;
     return {locks, files};
 }
+
+void setRealTimeCallerFilter(bool (*accept)(const void* caller) noexcept)
+{
+    filter = accept;
+}
 } // namespace testing_support
 
 extern "C"
 {
     int pthread_mutex_lock(pthread_mutex_t* mutex)
     {
-        if (armed)
+        if (counts(__builtin_return_address(0)))
             ++locks;
         return (realLock != nullptr ? realLock : next<LockFn>("pthread_mutex_lock"))(mutex);
     }
 
     int pthread_mutex_trylock(pthread_mutex_t* mutex)
     {
-        if (armed)
+        if (counts(__builtin_return_address(0)))
             ++locks;
         return (realTryLock != nullptr ? realTryLock : next<LockFn>("pthread_mutex_trylock"))(mutex);
     }
 
     int open(const char* path, int flags, ...)
     {
-        countFile();
+        countFile(__builtin_return_address(0));
         va_list args;
         va_start(args, flags);
         const auto mode = va_arg(args, unsigned);
@@ -82,7 +93,7 @@ extern "C"
 
     int open64(const char* path, int flags, ...)
     {
-        countFile();
+        countFile(__builtin_return_address(0));
         va_list args;
         va_start(args, flags);
         const auto mode = va_arg(args, unsigned);
@@ -92,7 +103,7 @@ extern "C"
 
     int openat(int dir, const char* path, int flags, ...)
     {
-        countFile();
+        countFile(__builtin_return_address(0));
         va_list args;
         va_start(args, flags);
         const auto mode = va_arg(args, unsigned);
@@ -102,13 +113,13 @@ extern "C"
 
     FILE* fopen(const char* path, const char* mode)
     {
-        countFile();
+        countFile(__builtin_return_address(0));
         return (realFopen != nullptr ? realFopen : next<FopenFn>("fopen"))(path, mode);
     }
 
     FILE* fopen64(const char* path, const char* mode)
     {
-        countFile();
+        countFile(__builtin_return_address(0));
         return (realFopen64 != nullptr ? realFopen64 : next<FopenFn>("fopen64"))(path, mode);
     }
 }

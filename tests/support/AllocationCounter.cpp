@@ -7,20 +7,25 @@ namespace
 {
 thread_local bool armed = false;
 thread_local long count = 0;
+testing_support::CallerFilter filter = nullptr;
 
-void* allocate(std::size_t size)
+void countFrom(const void* caller)
 {
-    if (armed)
+    if (armed && (filter == nullptr || filter(caller)))
         ++count;
+}
+
+void* allocate(std::size_t size, const void* caller)
+{
+    countFrom(caller);
     if (void* p = std::malloc(size == 0 ? 1 : size))
         return p;
     throw std::bad_alloc();
 }
 
-void* allocateAligned(std::size_t size, std::align_val_t alignment)
+void* allocateAligned(std::size_t size, std::align_val_t alignment, const void* caller)
 {
-    if (armed)
-        ++count;
+    countFrom(caller);
     const auto a = static_cast<std::size_t>(alignment);
     if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a))
         return p;
@@ -42,6 +47,11 @@ long disarmAllocationCounter()
     return count;
 }
 
+void setAllocationCallerFilter(CallerFilter accept)
+{
+    filter = accept;
+}
+
 long AllocationCounter::count() const
 {
     return ::count;
@@ -50,25 +60,25 @@ long AllocationCounter::count() const
 
 void* operator new(std::size_t size)
 {
-    return allocate(size);
+    return allocate(size, __builtin_return_address(0));
 }
 void* operator new[](std::size_t size)
 {
-    return allocate(size);
+    return allocate(size, __builtin_return_address(0));
 }
 void* operator new(std::size_t size, std::align_val_t a)
 {
-    return allocateAligned(size, a);
+    return allocateAligned(size, a, __builtin_return_address(0));
 }
 void* operator new[](std::size_t size, std::align_val_t a)
 {
-    return allocateAligned(size, a);
+    return allocateAligned(size, a, __builtin_return_address(0));
 }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept
 {
     try
     {
-        return allocate(size);
+        return allocate(size, __builtin_return_address(0));
     }
     catch (...)
     {
@@ -79,7 +89,7 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
 {
     try
     {
-        return allocate(size);
+        return allocate(size, __builtin_return_address(0));
     }
     catch (...)
     {

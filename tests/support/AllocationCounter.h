@@ -11,6 +11,15 @@ void armAllocationCounter();
 /** Stops counting and answers how many allocations were made while armed. */
 long disarmAllocationCounter();
 
+/** Says whether an allocation or lock made from the code at `caller` counts. */
+using CallerFilter = bool (*)(const void* caller) noexcept;
+
+/**
+ * Counts only the allocations whose caller `accept` takes (all when null): a host
+ * counts those made by a plug-in's code, not its own hosting layer's.
+ */
+void setAllocationCallerFilter(CallerFilter accept);
+
 /** Counts the allocations this thread makes between construction and count(). */
 class AllocationCounter
 {
