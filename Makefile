@@ -2,7 +2,7 @@
 SHELL := /bin/bash
 .SHELLFLAGS := -eu -o pipefail -c
 
-.PHONY: deps build test test-release test-sanitizers test-wasm demo bench fuzz soak format clean
+.PHONY: deps build web test test-release test-sanitizers test-wasm demo bench screens fuzz soak format format-check clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -10,11 +10,18 @@ deps:
 build: deps
 	cmake --preset release
 	cmake --build --preset release
+	bash scripts/build-web.sh
+
+# The editor page in an ordinary browser: build/web served on http://127.0.0.1:$(PORT)/.
+PORT ?= 8123
+web: deps
+	bash scripts/build-web.sh
+	PORT=$(PORT) node scripts/serve-web.mjs build/web
 
 # Release build with every suite (the host tests load the bundle it builds), then the
 # JUCE-free libraries under the address, undefined-behaviour and thread sanitizers, the
 # plug-in hosted under the thread sanitizer, then the WebAssembly build of the model.
-test: build
+test: build format-check
 	xvfb-run -a ctest --preset release
 	$(MAKE) --no-print-directory test-sanitizers
 	$(MAKE) --no-print-directory test-wasm
@@ -42,6 +49,10 @@ demo: build
 bench: build
 	for b in build/release/bin/*_bench; do "$$b" --benchmark_min_time=0.2; done
 
+# Pictures of the native editor in out/screens/, drawn without a host.
+screens: build
+	bash scripts/make-screens.sh build/release/bin/vantrel-shot out/screens
+
 # Every fuzz target for FUZZ_SECONDS each (clang's libFuzzer with the address and
 # undefined-behaviour sanitizers). New inputs gather in build/fuzz/work; a crash is
 # written to build/fuzz/found/ (copy it into fuzz/crashes/<target>/ with its fix).
@@ -59,6 +70,10 @@ soak: build
 
 format:
 	find src tests tools bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+
+# The tree as .clang-format keeps it: any file it would change fails the check.
+format-check: deps
+	find src tests tools bench -name '*.cpp' -o -name '*.h' | xargs clang-format --dry-run --Werror
 
 clean:
 	rm -rf build out

@@ -1,9 +1,9 @@
 // Cost of the layer engine, stereo at 48 kHz in 512-sample blocks at 120 BPM.
 //
-// Every figure is reported twice: as a real-time factor ("rtf": seconds of audio per
-// second of CPU) and as "xDelay", the time over that of a bare 32-sample stereo delay
-// line measured in alternation with it (DelayReference.h).
-#include "engine/LayerEngine.h"
+// Each block is the same fresh noise (the 4 KiB copy is inside the figure). Every figure is reported twice:
+// as a real-time factor ("rtf": seconds of audio per second of CPU) and as "xDelay", the time over that of a
+// bare 32-sample stereo delay line measured in alternation with it (DelayReference.h).
+#include "engine/LayerChain.h"
 #include "ui/model/FactoryPatterns.h"
 #include "ui/model/PatternText.h"
 
@@ -32,9 +32,10 @@ using bench::measure;
 using bench::StereoBlock;
 constexpr double kTempo = 120.0;
 
-// Plays a slot (its layers through four engines in series, as the processor does).
+// Plays a slot through the layer chain, as the processor does; `layerCount` 1 plays
+// its first layer through one engine alone.
 void slot(benchmark::State& state, const std::string& text, int band, int resample,
-          std::size_t engineCount = kMaxLayers)
+          int layerCount = kMaxLayers)
 {
     const auto parsed = parsePattern(text);
     if (!parsed)
@@ -42,32 +43,37 @@ void slot(benchmark::State& state, const std::string& text, int band, int resamp
         state.SkipWithError("pattern text does not parse");
         return;
     }
-    std::array<Pattern, kMaxLayers> layers{};
-    layers[0] = *parsed;
-    layers[0].layers.clear();
-    for (std::size_t k = 0; k < parsed->layers.size() && k + 1 < layers.size(); ++k)
-        layers[k + 1] = parsed->layers[k];
-    std::array<LayerEngine, kMaxLayers> engines;
-    for (auto& engine : engines)
-    {
-        engine.prepare(kRate, kBlock, 2);
-        engine.setBand(band);
-        engine.setBandSplit(250.0f);
-        engine.setResample(resample);
-    }
-    // The block is processed in place again and again; the engines keep it bounded.
-    StereoBlock block;
+    const auto chain = std::make_unique<LayerChain>();
+    chain->prepare(kRate, kBlock, 2);
+    EngineSettings settings;
+    settings.band = band;
+    settings.bandSplitHz = 250.0f;
+    settings.resample = resample;
+    chain->apply(settings);
+    LayerEngine single;
+    single.prepare(kRate, kBlock, 2);
+    Pattern firstLayer = *parsed;
+    firstLayer.layers.clear();
+
+    // Every block starts from the same noise: fed its own output, a slot that mutes
+    // would go on to measure silence.
+    StereoBlock source;
     std::uint32_t seed = 7;
-    block.fill(seed);
+    source.fill(seed);
+    StereoBlock block;
     const double beatsPerSample = kTempo / 60.0 / kRate;
     long blocks = 0;
     measure(state,
             [&]
             {
-                const double beats = static_cast<double>(blocks) * kBlock * beatsPerSample;
-                for (std::size_t k = 0; k < engineCount; ++k)
-                    engines[k].process(block.channels, 2, kBlock, layers[k], 0,
-                                       {true, beats - 8.0 * static_cast<double>(k) * beatsPerSample, kTempo});
+                block.left = source.left;
+                block.right = source.right;
+                const EnginePosition position{true, static_cast<double>(blocks) * kBlock * beatsPerSample,
+                                              kTempo};
+                if (layerCount == 1)
+                    single.process(block.channels, 2, kBlock, firstLayer, 0, position);
+                else
+                    chain->process(block.channels, 2, kBlock, *parsed, 0, position);
                 benchmark::DoNotOptimize(block.left.data());
                 ++blocks;
             });
@@ -95,13 +101,11 @@ std::size_t residentBytes()
 void reportMemory()
 {
     const std::size_t before = residentBytes();
-    const auto engines = std::make_unique<std::array<LayerEngine, kMaxLayers>>();
+    const auto chain = std::make_unique<LayerChain>();
+    chain->prepare(kRate, kBlock, 2);
     std::size_t capture = 0;
-    for (auto& engine : *engines)
-    {
-        engine.prepare(kRate, kBlock, 2);
-        capture += static_cast<std::size_t>(engine.captureCapacity()) * 2 * sizeof(float);
-    }
+    for (int k = 0; k < LayerChain::kLayers; ++k)
+        capture += static_cast<std::size_t>(chain->engine(k).captureCapacity()) * 2 * sizeof(float);
     const std::size_t total = residentBytes() - before;
     std::printf("memory: four prepared engines add %.2f MiB resident: %.2f MiB capture, %.3f MiB else\n",
                 total / 1048576.0, capture / 1048576.0, (static_cast<double>(total) - capture) / 1048576.0);

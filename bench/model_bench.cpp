@@ -2,10 +2,11 @@
 // the edits themselves: the drag operations an editor runs on every pointer move, and
 // dice and vary. Each case runs five repetitions for the median. The round trip of the
 // edited text is the reference the edits are read against (same process, same text).
-#include "../tests/model/EditFixtures.h"
+#include "../tests/model/edit_fixtures.h"
 
 #include "ui/model/EditOperations.h"
 #include "ui/model/FactoryPatterns.h"
+#include "ui/model/PageJson.h"
 #include "ui/model/PatternText.h"
 #include "ui/model/RandomPatterns.h"
 
@@ -42,7 +43,7 @@ std::string_view longestFactoryText()
 // The factory row with the most blocks when it has at least 20, else a busy pattern of 20.
 std::string_view busyText()
 {
-    std::string_view busiest = edit_fixtures::kTwentyBlocks;
+    std::string_view busiest = vantrel::test::kTwentyBlocks;
     int most = 19;
     for (const auto& row : vantrel::factoryRows())
         if (auto pattern = vantrel::parsePattern(row.text); pattern && pattern->blockCount > most)
@@ -88,6 +89,8 @@ const int registered = []
 
     using namespace vantrel;
     // A drag's next step: each starts again from the text the drag began with.
+    // The web page's read of a pattern: parse and the JSON answer it gets.
+    registerEdit("Page/parse", [](std::string_view t) { return pageParse(t); });
     registerEdit("Edit/paint", [](std::string_view t) { return paint(t, 30, 90, "repeat", 2); });
     registerEdit("Edit/erase", [](std::string_view t) { return erase(t, 20, 150, 7); });
     registerEdit("Edit/resize", [](std::string_view t) { return resize(t, 3, 12, 100); });

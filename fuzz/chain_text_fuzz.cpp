@@ -2,7 +2,7 @@
 // normalised form is a fixed point that reads back to the same steps.
 #include "FuzzCheck.h"
 
-#include "plugin/Chain.h"
+#include "engine/Chain.h"
 
 using namespace vantrel;
 

@@ -1,7 +1,7 @@
-// Ear-proxy for the factory library: plays a drum loop through the layer engines the
-// way the processor chains them (four in series, layer k's position 8 x k samples
-// earlier) and prints, per step of the pattern, how loud the result is against the dry
-// loop and how far behind the loop it plays.
+// Ear-proxy for the factory library: plays a drum loop through the layer chain the
+// processor uses (four engines in series, layer k's position 8 x k samples earlier)
+// and prints, per step of the pattern, how loud the result is against the dry loop and
+// how far behind the loop it plays.
 //
 // Usage: factory-listen LOOP.wav [PATTERN_TEXT...]
 //   Without pattern texts every factory row is rendered.
@@ -16,7 +16,7 @@
 //          loop; '~' when no delayed copy matches (slowed, sped up, reversed, filtered)
 //          and ' ' when the step is silent
 // The loop is read as 16-bit PCM WAV and repeated for as long as the render needs.
-#include "engine/LayerEngine.h"
+#include "engine/LayerChain.h"
 #include "ui/model/FactoryPatterns.h"
 #include "ui/model/PatternText.h"
 
@@ -36,7 +36,6 @@ namespace
 constexpr double kRate = 44100.0;
 constexpr double kTempo = 120.0;
 constexpr int kBlock = 512;
-constexpr int kLayers = 4;
 constexpr int kPassesShown = 3;
 
 struct Loop
@@ -101,14 +100,10 @@ float dryAt(const Loop& loop, std::int64_t i)
 std::vector<float> render(const vantrel::Pattern& pattern, const Loop& loop, std::int64_t length)
 {
     const double samplesPerBeat = kRate * 60.0 / kTempo;
-    auto engines = std::make_unique<vantrel::LayerEngine[]>(kLayers);
-    for (int k = 0; k < kLayers; ++k)
-    {
-        engines[k].prepare(kRate, kBlock, 2);
-        engines[k].setMix(1.0f);
-    }
-    const vantrel::Pattern empty;
-    const std::int64_t latency = kLayers * vantrel::LayerEngine::kLatency;
+    auto chain = std::make_unique<vantrel::LayerChain>();
+    chain->prepare(kRate, kBlock, 2);
+    chain->apply({}); // Mix 100 %, the parameters' defaults
+    const std::int64_t latency = vantrel::LayerChain::kLatency;
     std::vector<float> out(static_cast<std::size_t>(length));
     std::vector<float> left(kBlock), right(kBlock);
     for (std::int64_t start = 0; start < length + latency; start += kBlock)
@@ -122,20 +117,8 @@ std::vector<float> render(const vantrel::Pattern& pattern, const Loop& loop, std
             right[static_cast<std::size_t>(i)] = loop.right[song];
         }
         float* channels[2] = {left.data(), right.data()};
-        for (int k = 0; k < kLayers; ++k)
-        {
-            const vantrel::Pattern* layer = &empty;
-            if (k == 0)
-                layer = &pattern;
-            else if (static_cast<std::size_t>(k - 1) < pattern.layers.size())
-                layer = &pattern.layers[static_cast<std::size_t>(k - 1)];
-            vantrel::EnginePosition position;
-            position.playing = true;
-            position.tempo = kTempo;
-            position.beats =
-                (static_cast<double>(start) - vantrel::LayerEngine::kLatency * k) / samplesPerBeat;
-            engines[k].process(channels, 2, n, *layer, 0, position);
-        }
+        chain->process(channels, 2, n, pattern, 0,
+                       {true, static_cast<double>(start) / samplesPerBeat, kTempo});
         for (int i = 0; i < n; ++i)
         {
             const std::int64_t song = start + i - latency;

@@ -1,48 +1,14 @@
 #!/usr/bin/env bash
-# Builds the pattern model to WebAssembly (build/wasm/model.js, the module the web page
-# loads as DezozedOzore) and checks that its answers equal the native vantrel-model's.
+# Builds the pattern model to WebAssembly (build/wasm/model.js, see build-model-js.sh)
+# and checks that its answers equal the native vantrel-model's.
 #
 #   scripts/test-wasm.sh [PATH/TO/vantrel-model]   (default build/release/bin/vantrel-model,
 #                                                    or $VANTREL_MODEL_TOOL)
-#
-# The WebAssembly build is skipped when model.js is newer than every model source.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 tool=${1:-${VANTREL_MODEL_TOOL:-build/release/bin/vantrel-model}}
-out=build/wasm
-js=$out/model.js
-
-# Emscripten's optimiser needs Node's packages from Debian.
-export NODE_PATH=/usr/share/nodejs
-
-# Debian ships emscripten's system libraries prebuilt in a read-only, frozen cache. When
-# that cache is incomplete, build the libraries once into a cache of our own.
-default_cache=$(em-config CACHE 2>/dev/null || true)
-if [[ -z "$default_cache" || ! -f "$default_cache/sysroot_install.stamp" ||
-      ! -f "$default_cache/sysroot/lib/wasm32-emscripten/libembind-rtti.a" ]]; then
-    export EM_CACHE=$PWD/$out/cache
-    export EM_FROZEN_CACHE= # empty is false; any other text counts as true
-    mkdir -p "$EM_CACHE"
-    echo "test-wasm: using a private emscripten cache in $EM_CACHE (the first build takes a while)"
-fi
-
-# The nlohmann headers alone: adding /usr/include itself would pull in glibc's headers.
-mkdir -p "$out/include"
-ln -sfn /usr/include/nlohmann "$out/include/nlohmann"
-
-sources=(src/ui/model/*.cpp src/ui/model/wasm/*.cpp)
-newer=$(find src/ui/model scripts/test-wasm.sh -newer "$js" -print -quit 2>/dev/null || echo rebuild)
-if [[ ! -f "$js" || -n "$newer" ]]; then
-    echo "test-wasm: building $js"
-    em++ -std=c++20 -O2 -Wall -Wextra -Wpedantic -Wshadow -Werror -Isrc -I"$out/include" \
-        "${sources[@]}" --bind \
-        -s SINGLE_FILE=1 -s MODULARIZE=1 -s EXPORT_NAME=DezozedOzore -s ALLOW_MEMORY_GROWTH=1 \
-        -o "$js.tmp.js"
-    mv "$js.tmp.js" "$js"
-else
-    echo "test-wasm: $js is up to date"
-fi
+js=$(bash scripts/build-model-js.sh | tail -n 1)
 
 if [[ ! -x "$tool" ]]; then
     echo "test-wasm: native tool $tool not found; build it first (make build)" >&2

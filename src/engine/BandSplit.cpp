@@ -1,4 +1,5 @@
 #include "engine/BandSplit.h"
+#include "engine/RaisedCosine.h"
 
 #include "engine/SvfStage.h"
 
@@ -87,7 +88,7 @@ void BandSplit::process(float* frame, float* complement) noexcept
     }
     crossoverDirty = crossoverDirty || split;
 
-    const double m = fade >= 1.0 ? 1.0 : 0.5 - 0.5 * std::cos(std::numbers::pi * fade);
+    const double m = raisedCosineTo1(fade);
     bool silent = true;
     for (int ch = 0; ch < channelCount; ++ch)
     {

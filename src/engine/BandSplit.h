@@ -17,7 +17,8 @@ public:
     static constexpr int kMaxChannels = 2;
     static constexpr int kDelay = 8;
 
-    /** Sets rate and channel count (1 or 2) and clears the state. [audio thread, from prepare] */
+    /** Sets rate and channel count (1 or 2) and clears the state. [message thread, from prepareToPlay, while
+     * the host does not process] */
     void prepare(double sampleRate, int channels) noexcept;
 
     /** Full band, crossover and complement delay cleared. [audio thread] */

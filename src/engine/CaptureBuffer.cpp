@@ -38,7 +38,9 @@ void CaptureBuffer::prepare(double sampleRate, int maximumBlock)
 
 void CaptureBuffer::clear() noexcept
 {
-    std::fill(storage.data(), storage.data() + storage.size(), 0.0f);
+    // Every read goes through the count (stored(), and the sinc's fast path checks its
+    // taps against it), so old samples read as silence without being zeroed: zeroing
+    // 8 MiB a ring stalled the host's audio callback behind reset's lock.
     count = 0;
 }
 

@@ -26,10 +26,15 @@ public:
     static constexpr int kChannels = 2;
     static constexpr int kMinLag = 8; // the engine's latency: nothing is read closer to the input
 
-    /** Sizes the ring for the rate and block size and clears it. [audio thread, from prepare] */
+    /** Sizes (maps) the ring for the rate and block size and clears it. [message thread, from prepareToPlay,
+     * while the host does not process] */
     void prepare(double sampleRate, int maximumBlock);
 
-    /** Clears the samples and the counters. [audio thread] */
+    /**
+     * Forgets everything written: the count goes back to 0 and every read treats the
+     * old samples as never written, so the ring itself is not touched. Cheap enough
+     * for a reset under the host's callback lock. [any thread, not while processing]
+     */
     void clear() noexcept;
 
     /** Appends one frame (two channels). [audio thread] */

@@ -1,4 +1,5 @@
 #include "engine/FilterLane.h"
+#include "engine/RaisedCosine.h"
 
 #include "engine/SvfStage.h"
 
@@ -106,7 +107,7 @@ void FilterLane::process(float* frame, const FilterSetting* setting) noexcept
     }
     dirty = true;
 
-    const double fade = onAmount >= 1.0f ? 1.0 : 0.5 - 0.5 * std::cos(std::numbers::pi * onAmount);
+    const double fade = raisedCosineTo1(onAmount);
     const double wet = fade * amount;
     if (logFrequency != derived.logFrequency || q != derived.q || kind != derived.kind)
         derive();

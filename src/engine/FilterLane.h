@@ -16,7 +16,8 @@ class FilterLane
 public:
     static constexpr int kMaxChannels = 2;
 
-    /** Sets rate and channel count (1 or 2) and clears the state. [audio thread, from prepare] */
+    /** Sets rate and channel count (1 or 2) and clears the state. [message thread, from prepareToPlay, while
+     * the host does not process] */
     void prepare(double sampleRate, int channels) noexcept;
 
     /** Filter off, states cleared. [audio thread] */

@@ -1,4 +1,5 @@
 #include "engine/LayerEngine.h"
+#include "engine/RaisedCosine.h"
 
 #include "engine/SincTable.h"
 #include "ui/model/CurvePool.h"
@@ -46,11 +47,9 @@ private:
 #endif
 };
 
-float raisedCosine(double x) noexcept
+float fadeWeight(double x) noexcept
 {
-    if (x >= 1.0)
-        return 1.0f;
-    return static_cast<float>(0.5 - 0.5 * std::cos(std::numbers::pi * x));
+    return static_cast<float>(raisedCosineTo1(x));
 }
 
 } // namespace
@@ -153,6 +152,16 @@ void LayerEngine::setBand(int band) noexcept
 {
     bandSetting = band;
     split.setBand(band);
+}
+
+void LayerEngine::apply(const EngineSettings& settings) noexcept
+{
+    setSmooth(settings.smoothMs);
+    setMix(settings.mix);
+    setBand(settings.band);
+    setBandSplit(settings.bandSplitHz);
+    setResample(settings.resample);
+    setRepeatRefresh(settings.refreshOverride);
 }
 
 void LayerEngine::setBandSplit(float hertz) noexcept
@@ -375,7 +384,7 @@ float LayerEngine::nextDipGain(std::int64_t song, std::int64_t live, const Patte
         if (left < 0)
             dipPending = false;
         else
-            term = raisedCosine(std::min(1.0, static_cast<double>(left) / dipSpan));
+            term = fadeWeight(std::min(1.0, static_cast<double>(left) / dipSpan));
     }
     if (voice.isRepeat())
     {
@@ -384,11 +393,11 @@ float LayerEngine::nextDipGain(std::int64_t song, std::int64_t live, const Patte
         if (back < d)
         {
             const std::int64_t span = std::min<std::int64_t>(dipLen, voice.sliceLength() / 2);
-            term = std::min(
-                term, raisedCosine(std::min(1.0, static_cast<double>(back) / static_cast<double>(span))));
+            term = std::min(term,
+                            fadeWeight(std::min(1.0, static_cast<double>(back) / static_cast<double>(span))));
         }
     }
-    const float fade = raisedCosine(std::min(1.0, static_cast<double>(restarts) / fadeIn));
+    const float fade = fadeWeight(std::min(1.0, static_cast<double>(restarts) / fadeIn));
     dipGain = std::min(fade, term);
     return dipGain;
 }
@@ -599,7 +608,7 @@ void LayerEngine::processFull(float* const* channels, int used, int numSamples, 
         {
             float old[2];
             outgoing().render(context, old);
-            const float w = raisedCosine(1.0 - static_cast<double>(crossfadeLeft) / dipLen);
+            const float w = fadeWeight(1.0 - static_cast<double>(crossfadeLeft) / dipLen);
             for (int ch = 0; ch < 2; ++ch)
             {
                 if (volumeCarried)

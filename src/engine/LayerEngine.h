@@ -31,17 +31,33 @@ struct EnginePosition
     double tempo = 120.0;
 };
 
+/** The settings an engine takes from the host parameters once per block. */
+struct EngineSettings
+{
+    float smoothMs = 4.0f;      // NaN keeps the previous value
+    float mix = 1.0f;           // 0..1; NaN keeps the previous target
+    int band = 0;               // 0 full, 1 highs, 2 lows
+    float bandSplitHz = 200.0f; // crossover of the band split
+    int resample = 0;           // 0 Clean, 1 Vintage, 2 Warm
+    int refreshOverride = -1;   // -1 as drawn, 0 off, else 16ths
+};
+
 class LayerEngine
 {
 public:
     static constexpr int kLatency = 8;
     static constexpr int kMaxChannels = 2;
 
-    /** Sizes every buffer; the only place that allocates. [audio thread, from prepareToPlay] */
+    /** Sizes every buffer; the only place that allocates or maps memory. [message thread, from prepareToPlay,
+     * while the host does not process] */
     void prepare(double sampleRate, int maximumBlock, int channels);
 
-    /** Clears capture, voices, lanes and clock memory. [audio thread] */
+    /** Forgets the capture and clears voices, lanes and clock memory; cheap. [any thread, not while
+     * processing] */
     void reset() noexcept;
+
+    /** All the settings below at once. [audio thread] */
+    void apply(const EngineSettings& settings) noexcept;
 
     /** Settings read from the host parameters once per block. [audio thread] */
     void setSmooth(float milliseconds) noexcept;

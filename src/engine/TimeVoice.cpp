@@ -1,4 +1,5 @@
 #include "engine/TimeVoice.h"
+#include "engine/RaisedCosine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -245,8 +246,7 @@ void TimeVoice::renderRepeat(const VoiceContext& context, float out[2]) noexcept
         const std::int64_t fadeLength = std::min<std::int64_t>(slice / 2, context.dipLen);
         if (slicePos < fadeLength)
         {
-            const double w = 0.5 - 0.5 * std::cos(std::numbers::pi * static_cast<double>(slicePos) /
-                                                  static_cast<double>(fadeLength));
+            const double w = raisedCosine(static_cast<double>(slicePos) / static_cast<double>(fadeLength));
             for (int ch = 0; ch < 2; ++ch)
             {
                 const float cont = capture.stored(ch, at + slice);
@@ -293,8 +293,7 @@ void TimeVoice::renderCustom(const VoiceContext& context, float out[2], double& 
         {
             float from[2];
             capture.read(static_cast<double>(live) - fadeFromLag, context.resample, from);
-            const double w = 0.5 - 0.5 * std::cos(std::numbers::pi *
-                                                  (1.0 - static_cast<double>(fadeLeft) / context.dipLen));
+            const double w = raisedCosine(1.0 - static_cast<double>(fadeLeft) / context.dipLen);
             for (int ch = 0; ch < 2; ++ch)
                 out[ch] = static_cast<float>(from[ch] + (out[ch] - from[ch]) * w);
         }

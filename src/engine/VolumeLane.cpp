@@ -1,4 +1,5 @@
 #include "engine/VolumeLane.h"
+#include "engine/RaisedCosine.h"
 
 #include "ui/model/VolumeShapes.h"
 
@@ -96,7 +97,7 @@ VolumeGains VolumeLane::next() noexcept
         advance(outgoing);
         const double r = static_cast<double>(fadeLeft) / fadeLength;
         gains.outgoing = outgoing.gain;
-        gains.weight = static_cast<float>(0.5 - 0.5 * std::cos(std::numbers::pi * (1.0 - r)));
+        gains.weight = static_cast<float>(raisedCosine(1.0 - r));
         gains.mixed = gains.outgoing + (gains.current - gains.outgoing) * gains.weight;
         --fadeLeft;
     }

@@ -19,7 +19,8 @@ struct VolumeGains
 class VolumeLane
 {
 public:
-    /** Sets the rate the 2 ms slew is measured in. [audio thread, from prepare] */
+    /** Sets the rate the 2 ms slew is measured in. [message thread, from prepareToPlay, while the host does
+     * not process] */
     void prepare(double sampleRate) noexcept;
 
     /** Back to no block, gain 1, no crossfade. [audio thread] */

@@ -13,7 +13,8 @@ class HitDetector
 public:
     static constexpr int kMaxHits = 32;
 
-    /** Computes the envelope coefficients and the hold-off for a sample rate; clears. [audio thread] */
+    /** Computes the envelope coefficients and the hold-off for a sample rate; clears. [message thread, from
+     * prepareToPlay, while the host does not process] */
     void prepare(double sampleRate) noexcept;
 
     /** Clears the envelopes and the hold-off. [audio thread] */
@@ -27,6 +28,8 @@ public:
 
     int hitCount() const noexcept { return count; }
     int hit(int index) const noexcept { return hits[static_cast<std::size_t>(index)]; }
+    /** The block's hit positions, ascending, hitCount() of them. */
+    const int* hitPositions() const noexcept { return hits.data(); }
 
 private:
     float fastRise = 0.0f, fastFall = 0.0f, slowRise = 0.0f, slowFall = 0.0f;

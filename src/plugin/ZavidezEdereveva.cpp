@@ -58,19 +58,13 @@ void ZavidezEdereveva::prepareToPlay(double rate, int maximumBlock)
     sampleRate = rate > 0.0 ? rate : 44100.0;
     const auto values = params.read();
     const int channels = std::max(1, getTotalNumInputChannels());
-    for (auto& engine : engines)
-        engine.prepare(sampleRate, std::max(1, maximumBlock), channels);
+    layers.prepare(sampleRate, std::max(1, maximumBlock), channels);
     applyEngineSettings(values);
-    for (auto& engine : engines)
-        engine.reset();
+    layers.reset();
 
     hitDetector.prepare(sampleRate);
     transport.reset();
-    paramSlot = -1;
-    pendingSlot = -1;
-    heldCount = 0;
-    haveBar = false;
-    previousBlockPlaying = false;
+    switcher.prepare();
     bypassRing.clear();
 
     const int scratchChannels = std::max(2, getTotalNumOutputChannels());
@@ -80,35 +74,42 @@ void ZavidezEdereveva::prepareToPlay(double rate, int maximumBlock)
 
     // setLatencySamples tells the host only when the value changes.
     setLatencySamples(kLatencySamples);
+    prepared = true;
 }
 
 void ZavidezEdereveva::applyEngineSettings(const ZovuvozParams::BlockValues& values) noexcept
 {
-    for (auto& engine : engines)
-    {
-        engine.setSmooth(values.smoothMs);
-        engine.setMix(values.mix);
-        engine.setBand(values.band);
-        engine.setBandSplit(values.bandSplitHz);
-        engine.setResample(values.resample);
-        engine.setRepeatRefresh(values.refreshOverride);
-    }
+    layers.apply({values.smoothMs, values.mix, values.band, values.bandSplitHz, values.resample,
+                  values.refreshOverride});
 }
 
 void ZavidezEdereveva::reset()
 {
     const juce::ScopedLock lock(getCallbackLock());
-    for (auto& engine : engines)
-        engine.reset();
+    layers.reset();
     hitDetector.clear();
     transport.reset();
-    previousBlockPlaying = false;
-    haveBar = false;
+    switcher.reset();
     bypassRing.clear();
+}
+
+void ZavidezEdereveva::passDelayed(juce::AudioBuffer<float>& buffer) noexcept
+{
+    const int n = buffer.getNumSamples();
+    const int channels = buffer.getNumChannels();
+    bypassRing.exchange(buffer.getArrayOfWritePointers(), std::min(channels, 2), n);
+    for (int ch = 2; ch < channels; ++ch)
+        buffer.clear(ch, 0, n);
 }
 
 void ZavidezEdereveva::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    if (!prepared)
+    {
+        // Nothing is sized yet: the host hears its input, as late as we report.
+        passDelayed(buffer);
+        return;
+    }
     const int n = buffer.getNumSamples();
     const int c = std::min(buffer.getNumChannels(), getTotalNumInputChannels());
     if (c >= 1 && n >= 1)
@@ -118,6 +119,11 @@ void ZavidezEdereveva::processBlock(juce::AudioBuffer<float>& buffer, juce::Midi
 
 void ZavidezEdereveva::processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    if (!prepared)
+    {
+        passDelayed(buffer);
+        return;
+    }
     const int n = buffer.getNumSamples();
     const int channels = buffer.getNumChannels();
 
@@ -148,9 +154,7 @@ void ZavidezEdereveva::processBlockBypassed(juce::AudioBuffer<float>& buffer, ju
         offset += count;
     }
 
-    bypassRing.exchange(buffer.getArrayOfWritePointers(), std::min(channels, 2), n);
-    for (int ch = 2; ch < channels; ++ch)
-        buffer.clear(ch, 0, n);
+    passDelayed(buffer);
 }
 
 // Editing --------------------------------------------------------------------
@@ -198,7 +202,7 @@ void ZavidezEdereveva::selectSlot(int slot)
         param->setValueNotifyingHost(param->convertTo0to1(static_cast<float>(value)));
         param->endChangeGesture();
     }
-    slotRequest.store(true);
+    slotRequest.store(value - 1);
     shownSlot.store(value - 1, std::memory_order_relaxed);
 }
 
@@ -234,6 +238,7 @@ bool ZavidezEdereveva::setPreview(bool on)
     // the audio thread reads it only after it sees the flag.
     const bool playing = on && previewLoop.loaded();
     previewOn.exchange(playing);
+    previewShown = playing;
     sendChangeMessage();
     return playing == on;
 }
@@ -270,8 +275,8 @@ void ZavidezEdereveva::setChain(const juce::String& text)
 void ZavidezEdereveva::storeChain(const juce::String& text)
 {
     auto parsed = parseChain(text.toStdString());
+    // chainText is the one copy: the state writer puts it into the saved state itself.
     chainText = juce::String(parsed.text);
-    parameters.state.setProperty("chain", chainText, nullptr);
     chainSteps.publish(std::make_unique<ChainSteps>(parsed.steps));
 }
 
@@ -297,9 +302,18 @@ void ZavidezEdereveva::publishPatterns()
 
 void ZavidezEdereveva::timerCallback()
 {
-    const juce::ScopedLock lock(slotsLock);
-    snapshots.collect();
-    chainSteps.collect();
+    {
+        const juce::ScopedLock lock(slotsLock);
+        snapshots.collect();
+        chainSteps.collect();
+    }
+    // The audio thread ends the preview when the host starts playing; the editors
+    // learn it here, since the audio thread may not send messages.
+    if (const bool on = previewOn.load(); on != previewShown)
+    {
+        previewShown = on;
+        sendChangeMessage();
+    }
 }
 
 size_t ZavidezEdereveva::ownedSnapshots() const
@@ -310,7 +324,7 @@ size_t ZavidezEdereveva::ownedSnapshots() const
 
 const EnginePublished& ZavidezEdereveva::enginePublished(int layer) const noexcept
 {
-    return engines[static_cast<size_t>(std::clamp(layer, 0, kLayers - 1))].published();
+    return layers.engine(layer).published();
 }
 
 } // namespace vantrel

@@ -3,11 +3,12 @@
 // in series, and hands patterns to the audio thread as immutable snapshots.
 #pragma once
 
+#include "engine/Chain.h"
 #include "engine/HostTransport.h"
-#include "engine/LayerEngine.h"
+#include "engine/LayerChain.h"
+#include "engine/SlotSwitcher.h"
 #include "engine/SnapshotExchange.h"
 #include "plugin/BypassRing.h"
-#include "plugin/Chain.h"
 #include "plugin/HitDetector.h"
 #include "plugin/PatternSnapshot.h"
 #include "plugin/ZovuvozParams.h"
@@ -24,8 +25,8 @@ namespace vantrel
 class ZavidezEdereveva : public juce::AudioProcessor, public juce::ChangeBroadcaster, private juce::Timer
 {
 public:
-    static constexpr int kLayers = 4;
-    static constexpr int kLatencySamples = kLayers * LayerEngine::kLatency;
+    static constexpr int kLayers = LayerChain::kLayers;
+    static constexpr int kLatencySamples = LayerChain::kLatency;
     static constexpr const char* kStateType = "Vantrel";
     static constexpr const char* kVersionText = "0.1.1";
 
@@ -48,14 +49,18 @@ public:
     bool hasEditor() const override { return true; }
     juce::AudioProcessorEditor* createEditor() override;
 
-    /** [audio thread] */
+    /**
+     * Sizes (allocates and maps) every buffer of the audio path. JUCE's VST3 wrapper
+     * calls it from the host's setup calls, not from the audio callback.
+     * [message thread, while the host does not process]
+     */
     void prepareToPlay(double sampleRate, int maximumBlock) override;
     void releaseResources() override {}
-    /** Takes the callback lock. [any thread] */
+    /** Takes the callback lock and holds it only for cheap clears. [any thread] */
     void reset() override;
-    /** [audio thread] */
+    /** Before prepareToPlay the input comes back delayed by the latency. [audio thread] */
     void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
-    /** [audio thread] */
+    /** The input delayed by the latency, the engines rendering on behind it. [audio thread] */
     void processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
     using juce::AudioProcessor::processBlockBypassed;
@@ -119,6 +124,8 @@ public:
 
 private:
     void timerCallback() override;
+    /** Puts out the input delayed by the latency, keeping the newest input. [audio thread] */
+    void passDelayed(juce::AudioBuffer<float>& buffer) noexcept;
 
     /** Copies the slots (and the audition) into a new snapshot and hands it over. [message thread, or a host
      * state call] */
@@ -130,17 +137,8 @@ private:
     /** Hands the block's Smooth, Mix, band, resample and refresh settings to every engine. [audio thread] */
     void applyEngineSettings(const ZovuvozParams::BlockValues& values) noexcept;
 
-    struct Block; // the state of one block being rendered (SlotSwitching.cpp)
-
+    /** Reads the transport and the hits, lets the switcher split the block and renders it. [audio thread] */
     void renderBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept;
-    void renderUpTo(Block& block, int sample) noexcept;
-    void select(Block& block, int slot, int sample, bool retrigger) noexcept;
-    void applyPendingBefore(Block& block, int limit) noexcept;
-    void handleHitsBefore(Block& block, int limit) noexcept;
-    void handleMidiEvent(Block& block, const juce::uint8* data, int size, int sample) noexcept;
-    void runChain(Block& block, const ChainSteps& chain) noexcept;
-    void playChainStep(Block& block, const ChainSteps& chain, std::int64_t bar) noexcept;
-    void releaseNote(Block& block, int note, bool all, int sample) noexcept;
     /** Stores a normalised chain and publishes its steps. [message thread, or a host state call; slotsLock
      * held] */
     void storeChain(const juce::String& text);
@@ -160,7 +158,7 @@ private:
     SnapshotExchange<PatternSnapshot> snapshots;
     Pattern dryPattern; // an empty layer: played by absent layers and Dry chain steps
 
-    std::array<LayerEngine, kLayers> engines;
+    LayerChain layers;
     double sampleRate = 44100.0;
 
     SnapshotExchange<ChainSteps> chainSteps;
@@ -168,30 +166,21 @@ private:
     // Transport, hits and slot switching: audio thread only.
     HostTransport transport;
     HitDetector hitDetector;
-    bool previousBlockPlaying = false;
-    int paramSlot = -1;
-    int playingSlot = 0;
-    int pendingSlot = -1;
-    double pendingDue = 0.0;
-    bool pendingRetrigger = false;
-    double restartOffset = 0.0;
-    bool dryStep = false;
-    std::array<int, 16> heldNotes{};
-    int heldCount = 0;
-    bool haveBar = false;
-    double lastBarStart = 0.0;
-    double barLength = 4.0;
-    std::int64_t barIndex = 0;
+    SlotSwitcher switcher;
 
-    std::atomic<bool> slotRequest{false};
+    // The slot selectSlot asked for, -1 when none: one word, so that the audio thread
+    // takes the request and its slot together whatever it read of the parameter.
+    std::atomic<int> slotRequest{-1};
     std::atomic<int> shownSlot{0};
     std::atomic<int> chainStepShown{-1};
 
     // The preview loop plays in place of the input while the host is stopped.
     std::atomic<bool> previewOn{false};
+    bool previewShown = false; // what the editors were last told [message thread]
     juce::AudioBuffer<float> previewAudio;
     PreviewLoop previewLoop;
 
+    bool prepared = false; // set by prepareToPlay; processing before it only delays
     BypassRing bypassRing;
     juce::AudioBuffer<float> bypassScratch;
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace ZovuvozParams
+namespace vantrel::ZovuvozParams
 {
 
 namespace
@@ -126,4 +126,4 @@ BlockValues Reader::read() const noexcept
     return v;
 }
 
-} // namespace ZovuvozParams
+} // namespace vantrel::ZovuvozParams

@@ -7,7 +7,7 @@
 #include <array>
 #include <atomic>
 
-namespace ZovuvozParams
+namespace vantrel::ZovuvozParams
 {
 
 // Parameter ids in host order.
@@ -72,4 +72,4 @@ private:
 /** Rounds to the nearest integer, ties to even, and clamps. */
 int roundClamped(float value, int low, int high) noexcept;
 
-} // namespace ZovuvozParams
+} // namespace vantrel::ZovuvozParams

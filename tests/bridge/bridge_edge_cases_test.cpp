@@ -1,8 +1,8 @@
 // The bridge's rules at their edges, one case per row, each on a fresh processor
 // and bridge.
-#include "bridge/BridgeFixture.h"
-#include "storage/TempHome.h"
+#include "bridge/bridge_fixture.h"
 #include "storage/UiSettings.h"
+#include "storage/temp_home.h"
 #include "ui/model/PatternText.h"
 
 #include <functional>

@@ -5,12 +5,12 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include "bridge/HostXErrors.h"
+#include "bridge/host_x_errors.h"
 #include "editor/web/WebEditor.h"
 #include "editor/web/WebViewHost.h"
 #include "plugin/EditorChoice.h"
-#include "plugin/ProcessorHarness.h"
-#include "storage/TempHome.h"
+#include "plugin/processor_harness.h"
+#include "storage/temp_home.h"
 
 namespace vantrel::test
 {
@@ -77,7 +77,7 @@ TEST(EditorChoice, EveryInstanceOpensTheKindTheFirstOneOpened)
 {
     TempHome home;
     installHostXErrorHandler();
-    testing_support::ProcessorHarness first, second;
+    vantrel::test::ProcessorHarness first, second;
     const std::unique_ptr<juce::AudioProcessorEditor> a(first.processor->createEditor());
     const bool firstIsWeb = dynamic_cast<WebEditor*>(a.get()) != nullptr;
     EXPECT_EQ(firstIsWeb, EditorChoice::forThisProcess() == Kind::web);

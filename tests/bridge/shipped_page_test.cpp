@@ -3,11 +3,11 @@
 // set, a screenshot of the editor is written there to look at.
 #include <gtest/gtest.h>
 
-#include "bridge/HostXErrors.h"
-#include "bridge/ScreenCapture.h"
+#include "bridge/host_x_errors.h"
+#include "bridge/screen_capture.h"
 #include "editor/web/WebEditor.h"
-#include "plugin/ProcessorHarness.h"
-#include "storage/TempHome.h"
+#include "plugin/processor_harness.h"
+#include "storage/temp_home.h"
 #include "ui/model/PatternText.h"
 
 namespace vantrel::test
@@ -21,7 +21,7 @@ TEST(ShippedPage, LoadsFromTheCompiledInDataAndReportsWhatItShows)
         GTEST_SKIP() << "needs an X display (run under xvfb-run)";
     installHostXErrorHandler();
     TempHome home;
-    testing_support::ProcessorHarness harness;
+    vantrel::test::ProcessorHarness harness;
     harness.processor->selectSlot(2);
     WebEditor editor(*harness.processor);
     ASSERT_TRUE(editor.hasWebView());

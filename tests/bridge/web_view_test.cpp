@@ -2,10 +2,10 @@
 // resource provider talks to the processor through the page-side contract.
 #include <gtest/gtest.h>
 
-#include "bridge/HostXErrors.h"
+#include "bridge/host_x_errors.h"
 #include "editor/web/WebEditor.h"
-#include "plugin/ProcessorHarness.h"
-#include "storage/TempHome.h"
+#include "plugin/processor_harness.h"
+#include "storage/temp_home.h"
 
 namespace vantrel::test
 {
@@ -78,7 +78,7 @@ TEST_F(WebViewTest, PageTalksToTheProcessorCompletelyAndInOrder)
     ScopedEnv data("XDG_DATA_HOME", nullptr);
     ScopedEnv config("XDG_CONFIG_HOME", nullptr);
 
-    testing_support::ProcessorHarness harness;
+    vantrel::test::ProcessorHarness harness;
     // JUCE's own window system starts first and asks GSettings for the desktop theme,
     // which may leave a dconf cache; what the web view writes is what changes after.
     juce::Desktop::getInstance().getDisplays();

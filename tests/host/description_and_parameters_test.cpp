@@ -1,17 +1,17 @@
 // What a host sees after scanning and loading the bundle: the description and the
 // automatable parameters with their names, labels, defaults and value texts.
-#include "HostSupport.h"
+#include "host_support.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-using host_support::instantiate;
+using vantrel::test::instantiate;
 
 TEST(HostScan, DescribesOneStereoEffectFromTolvaney)
 {
-    ASSERT_TRUE(host_support::moduleFile().existsAsFile()) << host_support::moduleFile().getFullPathName();
-    const auto found = host_support::scan();
+    ASSERT_TRUE(vantrel::test::moduleFile().existsAsFile()) << vantrel::test::moduleFile().getFullPathName();
+    const auto found = vantrel::test::scan();
     ASSERT_EQ(found.size(), 1);
     const auto& d = *found[0];
     EXPECT_EQ(d.name, "Vantrel");
@@ -25,7 +25,7 @@ TEST(HostScan, DescribesOneStereoEffectFromTolvaney)
     EXPECT_EQ(d.numOutputChannels, 2);
 
     // A second scan reports the same identity.
-    const auto again = host_support::scan();
+    const auto again = vantrel::test::scan();
     ASSERT_EQ(again.size(), 1);
     EXPECT_TRUE(again[0]->isDuplicateOf(d));
     EXPECT_EQ(again[0]->uniqueId, d.uniqueId);
@@ -113,7 +113,7 @@ TEST(HostParameters, NamesLabelsDefaultsAndTextsInHostOrder)
 {
     auto plugin = instantiate();
     ASSERT_NE(plugin, nullptr);
-    const auto own = host_support::ownParameters(*plugin);
+    const auto own = vantrel::test::ownParameters(*plugin);
     const auto& cases = parameterCases();
     ASSERT_EQ(own.size(), static_cast<int>(cases.size()));
 
@@ -163,7 +163,7 @@ TEST(HostParameters, ValuesSetThroughTheHostReachThePlugin)
     ASSERT_NE(second, nullptr);
 
     const auto& cases = parameterCases();
-    auto own = host_support::ownParameters(*first);
+    auto own = vantrel::test::ownParameters(*first);
     ASSERT_EQ(own.size(), static_cast<int>(cases.size()));
     for (size_t i = 0; i < cases.size(); ++i)
     {
@@ -182,7 +182,7 @@ TEST(HostParameters, ValuesSetThroughTheHostReachThePlugin)
     first->getStateInformation(state);
     second->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
 
-    const auto restored = host_support::ownParameters(*second);
+    const auto restored = vantrel::test::ownParameters(*second);
     for (size_t i = 0; i < cases.size(); ++i)
     {
         SCOPED_TRACE(cases[i].name);

@@ -1,6 +1,6 @@
 // The module as a DAW's scanner reads it: dlopen, ModuleEntry, GetPluginFactory,
 // then the factory's and each class's records through the VST3 interfaces.
-#include "HostSupport.h"
+#include "host_support.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +74,7 @@ class LoadedModule
 public:
     LoadedModule()
     {
-        const auto path = host_support::moduleFile().getFullPathName().toStdString();
+        const auto path = vantrel::test::moduleFile().getFullPathName().toStdString();
         handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (handle == nullptr)
         {
@@ -234,7 +234,7 @@ std::set<std::string> exportedSymbols(const std::string& path)
 
 TEST(FactoryEntryPoint, ModuleExportsOnlyTheEntryPoints)
 {
-    const auto path = host_support::moduleFile().getFullPathName().toStdString();
+    const auto path = vantrel::test::moduleFile().getFullPathName().toStdString();
     const std::set<std::string> expected{"GetPluginFactory", "ModuleEntry", "ModuleExit"};
     EXPECT_EQ(exportedSymbols(path), expected);
 }

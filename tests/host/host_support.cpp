@@ -1,11 +1,11 @@
-#include "HostSupport.h"
+#include "host_support.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 
-namespace host_support
+namespace vantrel::test
 {
 
 namespace
@@ -107,4 +107,4 @@ void fillNoise(juce::AudioBuffer<float>& buffer, juce::Random& random)
             buffer.setSample(ch, i, random.nextFloat() - 0.5f);
 }
 
-} // namespace host_support
+} // namespace vantrel::test

@@ -1,10 +1,10 @@
 // The bus layouts a host may run the plug-in with, and the fixed 32-sample delay
 // of an empty pattern at every rate and block size a host may choose.
-#include "HostSupport.h"
+#include "host_support.h"
 
 #include <gtest/gtest.h>
 
-using host_support::instantiate;
+using vantrel::test::instantiate;
 
 namespace
 {
@@ -24,11 +24,11 @@ void expectExactDelay(juce::AudioPluginInstance& plugin, int channels, int block
 {
     juce::Random random(blockSize * 7919 + channels);
     juce::AudioBuffer<float> input(channels, total);
-    host_support::fillNoise(input, random);
+    vantrel::test::fillNoise(input, random);
 
     juce::AudioBuffer<float> output(channels, total);
     juce::MidiBuffer midi;
-    host_support::PlayingTransport transport(plugin.getSampleRate());
+    vantrel::test::PlayingTransport transport(plugin.getSampleRate());
     plugin.setPlayHead(&transport);
     for (int start = 0; start < total; start += blockSize)
     {
@@ -105,7 +105,7 @@ TEST(HostLayouts, DisabledBusesAreSafe)
         juce::MidiBuffer midi;
         for (int block = 0; block < 8; ++block)
         {
-            host_support::fillNoise(buffer, random);
+            vantrel::test::fillNoise(buffer, random);
             plugin->processBlock(buffer, midi);
             if (in.isDisabled())
             {
@@ -122,7 +122,7 @@ TEST(HostLayouts, MonoTrackGetsTheDelayedInput)
     ASSERT_NE(plugin, nullptr);
     const auto mono = layout(juce::AudioChannelSet::mono(), juce::AudioChannelSet::mono());
     ASSERT_TRUE(plugin->setBusesLayout(mono));
-    host_support::selectEmptyPattern(*plugin);
+    vantrel::test::selectEmptyPattern(*plugin);
     plugin->prepareToPlay(48000.0, 256);
     EXPECT_EQ(plugin->getLatencySamples(), kLatency);
     expectExactDelay(*plugin, 1, 256, 4096);
@@ -149,7 +149,7 @@ TEST_P(HostLatency, EmptyPatternIsAnExact32SampleDelay)
     const auto [rate, block] = GetParam();
     auto plugin = instantiate(rate, block);
     ASSERT_NE(plugin, nullptr);
-    host_support::selectEmptyPattern(*plugin);
+    vantrel::test::selectEmptyPattern(*plugin);
     plugin->prepareToPlay(rate, block);
     EXPECT_EQ(plugin->getLatencySamples(), kLatency);
     // One whole bar at 120 BPM, so every step of the selected pattern passes.

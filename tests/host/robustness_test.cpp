@@ -1,16 +1,17 @@
 // What plug-in validators do to a plug-in: automate every parameter at random
 // while audio runs, change parameters from another thread during processing, and
 // restore saved states after random changes.
-#include "HostSupport.h"
+#include "host_support.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <thread>
 #include <vector>
 
-using host_support::instantiate;
+using vantrel::test::instantiate;
 
 namespace
 {
@@ -36,7 +37,7 @@ int countUnclean(const juce::AudioBuffer<float>& buffer)
 std::vector<float> hostValues(juce::AudioPluginInstance& plugin)
 {
     std::vector<float> values;
-    for (auto* p : host_support::ownParameters(plugin))
+    for (auto* p : vantrel::test::ownParameters(plugin))
     {
         const bool onOff = p->isDiscrete() && p->getNumSteps() == 2;
         values.push_back(onOff ? (p->getValue() >= 0.5f ? 1.0f : 0.0f) : p->getValue());
@@ -46,7 +47,7 @@ std::vector<float> hostValues(juce::AudioPluginInstance& plugin)
 
 void setRandomValues(juce::AudioPluginInstance& plugin, juce::Random& random)
 {
-    for (auto* p : host_support::ownParameters(plugin))
+    for (auto* p : vantrel::test::ownParameters(plugin))
         p->setValueNotifyingHost(random.nextFloat());
 }
 
@@ -69,6 +70,31 @@ void restoreState(juce::AudioPluginInstance& plugin, const juce::MemoryBlock& st
 {
     plugin.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
 }
+
+// A host's audio thread: processes `rounds` blocks of 128 samples of noise, counting
+// the samples a host could not pass on; `pace` runs after each block.
+std::thread audioThread(juce::AudioPluginInstance& plugin, vantrel::test::PlayingTransport& transport,
+                        int rounds, int seed, std::atomic<int>& processed, std::atomic<int>& unclean,
+                        std::function<void(int)> pace = {})
+{
+    return std::thread(
+        [&plugin, &transport, &processed, &unclean, rounds, seed, pace]
+        {
+            juce::Random random(seed);
+            juce::AudioBuffer<float> buffer(2, 128);
+            juce::MidiBuffer midi;
+            for (int round = 0; round < rounds; ++round)
+            {
+                vantrel::test::fillNoise(buffer, random);
+                plugin.processBlock(buffer, midi);
+                transport.advance(128);
+                unclean += countUnclean(buffer);
+                processed.store(round + 1);
+                if (pace)
+                    pace(round);
+            }
+        });
+}
 } // namespace
 
 TEST(HostRobustness, RandomAutomationInSmallBlocksGivesCleanOutput)
@@ -77,13 +103,13 @@ TEST(HostRobustness, RandomAutomationInSmallBlocksGivesCleanOutput)
     constexpr int subBlock = 32;
     auto plugin = instantiate(rate, 512);
     ASSERT_NE(plugin, nullptr);
-    auto own = host_support::ownParameters(*plugin);
+    auto own = vantrel::test::ownParameters(*plugin);
     ASSERT_EQ(own.size(), 14);
     auto* bypass = plugin->getBypassParameter();
     ASSERT_NE(bypass, nullptr);
 
     plugin->prepareToPlay(rate, 512);
-    host_support::PlayingTransport transport(rate);
+    vantrel::test::PlayingTransport transport(rate);
     plugin->setPlayHead(&transport);
 
     juce::Random random(20261216);
@@ -100,7 +126,7 @@ TEST(HostRobustness, RandomAutomationInSmallBlocksGivesCleanOutput)
         if (b % 500 == 499)
             bypass->setValueNotifyingHost(bypass->getValue() < 0.5f ? 1.0f : 0.0f);
 
-        host_support::fillNoise(buffer, random);
+        vantrel::test::fillNoise(buffer, random);
         plugin->processBlock(buffer, midi);
         transport.advance(subBlock);
         unclean += countUnclean(buffer);
@@ -118,31 +144,17 @@ TEST(HostRobustness, ParametersChangedFromAnotherThreadWhileProcessing)
     constexpr int rounds = 500;
     auto plugin = instantiate(48000.0, 128);
     ASSERT_NE(plugin, nullptr);
-    auto own = host_support::ownParameters(*plugin);
+    auto own = vantrel::test::ownParameters(*plugin);
     ASSERT_EQ(own.size(), 14);
     plugin->prepareToPlay(48000.0, 128);
-    host_support::PlayingTransport transport(48000.0);
+    vantrel::test::PlayingTransport transport(48000.0);
     plugin->setPlayHead(&transport);
 
     std::atomic<int> processed{0};
     std::atomic<int> changed{0};
     std::atomic<int> unclean{0};
 
-    std::thread audio(
-        [&]
-        {
-            juce::Random random(1);
-            juce::AudioBuffer<float> buffer(2, 128);
-            juce::MidiBuffer midi;
-            for (int round = 0; round < rounds; ++round)
-            {
-                host_support::fillNoise(buffer, random);
-                plugin->processBlock(buffer, midi);
-                transport.advance(128);
-                unclean += countUnclean(buffer);
-                processed.store(round + 1);
-            }
-        });
+    std::thread audio = audioThread(*plugin, transport, rounds, 1, processed, unclean);
     std::thread automation(
         [&]
         {
@@ -177,6 +189,99 @@ TEST(HostRobustness, ParametersChangedFromAnotherThreadWhileProcessing)
     plugin->releaseResources();
 }
 
+// The host's saved state with every slot of the plug-in holding `text`, edited as a
+// project file would carry it: the host keeps the plug-in's own state in base64 under
+// "IComponent".
+juce::MemoryBlock withEverySlot(const juce::MemoryBlock& hostState, const juce::String& text)
+{
+    auto host =
+        juce::AudioProcessor::getXmlFromBinary(hostState.getData(), static_cast<int>(hostState.getSize()));
+    auto* component = host != nullptr ? host->getChildByName("IComponent") : nullptr;
+    if (component == nullptr)
+        return {};
+    juce::MemoryBlock own;
+    if (!own.fromBase64Encoding(component->getAllSubText()))
+        return {};
+    auto xml = juce::AudioProcessor::getXmlFromBinary(own.getData(), static_cast<int>(own.getSize()));
+    auto* patterns = xml != nullptr ? xml->getChildByName("Patterns") : nullptr;
+    if (patterns == nullptr)
+        return {};
+    for (auto* slot : patterns->getChildIterator())
+        slot->setAttribute("text", text);
+    juce::MemoryBlock edited;
+    juce::AudioProcessor::copyXmlToBinary(*xml, edited);
+    component->deleteAllTextElements();
+    component->addTextElement(edited.toBase64Encoding());
+    juce::MemoryBlock result;
+    juce::AudioProcessor::copyXmlToBinary(*host, result);
+    return result;
+}
+
+// The plug-in's own "Patterns" element inside a host state.
+std::unique_ptr<juce::XmlElement> patternsOf(const juce::MemoryBlock& hostState)
+{
+    auto host =
+        juce::AudioProcessor::getXmlFromBinary(hostState.getData(), static_cast<int>(hostState.getSize()));
+    auto* component = host != nullptr ? host->getChildByName("IComponent") : nullptr;
+    juce::MemoryBlock own;
+    if (component == nullptr || !own.fromBase64Encoding(component->getAllSubText()))
+        return {};
+    auto xml = juce::AudioProcessor::getXmlFromBinary(own.getData(), static_cast<int>(own.getSize()));
+    auto* patterns = xml != nullptr ? xml->getChildByName("Patterns") : nullptr;
+    return patterns != nullptr ? std::make_unique<juce::XmlElement>(*patterns) : nullptr;
+}
+
+TEST(HostRobustness, StatesRestoredWhileProcessingHandPatternsOverCleanly)
+{
+    // The host's message thread loads projects while the audio thread plays: every
+    // restore publishes new patterns that the audio thread takes at its next block,
+    // and the timer frees the ones it has left. Run under the thread sanitizer too.
+    constexpr int rounds = 400;
+    auto plugin = instantiate(48000.0, 128);
+    ASSERT_NE(plugin, nullptr);
+    plugin->prepareToPlay(48000.0, 128);
+    vantrel::test::PlayingTransport transport(48000.0);
+    plugin->setPlayHead(&transport);
+
+    const auto original = saveState(*plugin);
+    const juce::MemoryBlock states[] = {
+        withEverySlot(original, "1bar|0+4:repeat:1/16,4+4:reverse:normal,8+8:half:keep,8+8:mute:gate16"),
+        withEverySlot(original, "2bars|0+16:custom:0~0/96~96/192~0#custom-k;1bar|0+16:filter:wob8"),
+    };
+    for (const auto& state : states)
+        ASSERT_GT(state.getSize(), 0u);
+
+    std::atomic<int> processed{0};
+    std::atomic<int> restores{0};
+    std::atomic<int> unclean{0};
+    // The audio thread keeps pace with the restores so the two overlap throughout.
+    std::thread audio = audioThread(*plugin, transport, rounds, 3, processed, unclean,
+                                    [&](int round)
+                                    {
+                                        while (restores.load() < round / 8)
+                                            std::this_thread::yield();
+                                    });
+
+    while (processed.load() < rounds)
+    {
+        restoreState(*plugin, states[restores.load() % 2]);
+        ++restores;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
+    }
+    audio.join();
+
+    EXPECT_GE(restores.load(), (rounds - 1) / 8);
+    EXPECT_EQ(unclean.load(), 0);
+    // The last restore is what the plug-in holds.
+    const auto last = patternsOf(states[(restores.load() - 1) % 2]);
+    const auto now = patternsOf(saveState(*plugin));
+    ASSERT_NE(last, nullptr);
+    ASSERT_NE(now, nullptr);
+    EXPECT_TRUE(now->isEquivalentTo(last.get(), false));
+    plugin->setPlayHead(nullptr);
+    plugin->releaseResources();
+}
+
 TEST(HostRobustness, StateRestoreBringsBackEveryParameterExactly)
 {
     auto first = instantiate();
@@ -191,7 +296,7 @@ TEST(HostRobustness, StateRestoreBringsBackEveryParameterExactly)
         SCOPED_TRACE(trial);
         setRandomValues(*first, random);
         juce::StringArray textsSet;
-        for (auto* p : host_support::ownParameters(*first))
+        for (auto* p : vantrel::test::ownParameters(*first))
             textsSet.add(p->getCurrentValueAsText());
         processSilence(*first, 256);
         const auto saved = saveState(*first);
@@ -208,7 +313,7 @@ TEST(HostRobustness, StateRestoreBringsBackEveryParameterExactly)
         restoreState(*second, saved);
         EXPECT_EQ(hostValues(*second), kept);
 
-        const auto own = host_support::ownParameters(*second);
+        const auto own = vantrel::test::ownParameters(*second);
         for (int i = 0; i < own.size(); ++i)
             EXPECT_EQ(own[i]->getCurrentValueAsText(), textsSet[i]) << own[i]->getName(100);
     }

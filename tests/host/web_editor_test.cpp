@@ -2,7 +2,7 @@
 // the plug-in serves from its own data says hello and reports what it shows; a
 // change the host makes reaches the page and comes back in its next report. What
 // the page says is read from the editor's debug lines on the error stream.
-#include "HostSupport.h"
+#include "host_support.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +74,7 @@ TEST(WebEditorInHost, PageLoadsSaysHelloAndFollowsTheHost)
     ::setenv("VANTREL_WEB_DEBUG", "1", 1);
     ::unsetenv("VANTREL_EDITOR");
     CapturedErrors errors;
-    auto plugin = host_support::instantiate();
+    auto plugin = vantrel::test::instantiate();
     ASSERT_NE(plugin, nullptr);
     plugin->prepareToPlay(48000.0, 512);
     std::unique_ptr<juce::AudioProcessorEditor> editor(plugin->createEditorIfNeeded());
@@ -90,7 +90,7 @@ TEST(WebEditorInHost, PageLoadsSaysHelloAndFollowsTheHost)
     EXPECT_EQ(lastReport(errors.lines())["slot"], juce::var(0));
 
     // Pattern 5 through the host's parameter: the page follows and reports it.
-    auto* pattern = host_support::parameter(*plugin, "Pattern");
+    auto* pattern = vantrel::test::parameter(*plugin, "Pattern");
     ASSERT_NE(pattern, nullptr);
     pattern->setValueNotifyingHost(4.0f / 11.0f);
     juce::AudioBuffer<float> block(2, 512);

@@ -1,7 +1,7 @@
 // The operations an editor runs on every pointer move of a drag allocate nothing but
 // the text they return.
-#include "EditFixtures.h"
-#include "support/AllocationCounter.h"
+#include "edit_fixtures.h"
+#include "support/allocation_counter.h"
 
 #include "ui/model/EditOperations.h"
 #include "ui/model/PatternText.h"
@@ -18,14 +18,14 @@ using namespace vantrel;
 
 long allocationsOf(const std::function<std::string()>& call, std::string& result)
 {
-    testing_support::armAllocationCounter();
+    vantrel::test::armAllocationCounter();
     result = call();
-    return testing_support::disarmAllocationCounter();
+    return vantrel::test::disarmAllocationCounter();
 }
 
 TEST(EditAllocation, DragOperationsAllocateOnlyTheirAnswer)
 {
-    const std::string text = edit_fixtures::kTwentyBlocks;
+    const std::string text = vantrel::test::kTwentyBlocks;
     const std::string snippet = lift(text, 48, 96, 7);
     const struct
     {

@@ -1,6 +1,6 @@
 // Seeded random edits over every factory pattern: every answer is a canonical pattern
 // text, further layers pass through, and an invalid input behaves as "1bar|".
-#include "EditFixtures.h"
+#include "edit_fixtures.h"
 
 #include "ui/model/EditOperations.h"
 #include "ui/model/FactoryPatterns.h"
@@ -74,7 +74,7 @@ std::string randomEdit(const std::string& text, std::mt19937& random)
 
 std::vector<std::string> startingTexts()
 {
-    std::vector<std::string> texts{edit_fixtures::kTwentyBlocks, "1bar|", "3beats|0+16:half:0.37-k",
+    std::vector<std::string> texts{vantrel::test::kTwentyBlocks, "1bar|", "3beats|0+16:half:0.37-k",
                                    "2bars|0+16:mute:gate8;1bar|0+4:repeat:1/16;half|"};
     for (const auto& row : factoryRows())
         if (!row.text.empty())

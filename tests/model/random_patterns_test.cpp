@@ -1,6 +1,6 @@
 // Dice and vary: deterministic for a seed, varied across seeds, drawing from every
 // factory pattern when the category has none, and never empty.
-#include "EditFixtures.h"
+#include "edit_fixtures.h"
 
 #include "ui/model/CurveText.h"
 #include "ui/model/FactoryPatterns.h"
@@ -23,8 +23,8 @@ TEST(RandomPatterns, SameSeedSameResult)
     for (std::uint32_t seed : {0u, 1u, 42u, 4294967295u})
     {
         EXPECT_EQ(dice("1bar|", "Zovuvoz", seed), dice("1bar|", "Zovuvoz", seed));
-        EXPECT_EQ(vary(edit_fixtures::kTwentyBlocks, "Gates", seed),
-                  vary(edit_fixtures::kTwentyBlocks, "Gates", seed));
+        EXPECT_EQ(vary(vantrel::test::kTwentyBlocks, "Gates", seed),
+                  vary(vantrel::test::kTwentyBlocks, "Gates", seed));
     }
 }
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "plugin/Chain.h"
+#include "engine/Chain.h"
 
 TEST(Chain, TextIsReadLenientlyAndWrittenBackNormalised)
 {

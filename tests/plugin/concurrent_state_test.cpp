@@ -2,7 +2,7 @@
 // on the message thread. Run under the thread sanitizer as well (tsan-host preset).
 #include <gtest/gtest.h>
 
-#include "ProcessorHarness.h"
+#include "processor_harness.h"
 #include "ui/model/PatternText.h"
 
 #include <atomic>
@@ -22,7 +22,7 @@ std::string slotText(vantrel::ZavidezEdereveva& processor, int slot)
 
 TEST(ConcurrentState, StateLoadsOnAnotherThreadWhileEditingUndoingAndRedoing)
 {
-    testing_support::ProcessorHarness h;
+    vantrel::test::ProcessorHarness h;
     auto& processor = *h.processor;
 
     // Every text a slot may legitimately hold: the saved one, or one this test sets.

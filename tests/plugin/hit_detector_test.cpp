@@ -34,11 +34,14 @@ TEST(HitDetector, MediumFindsHitsAndIgnoresFurtherOnesFor90ms)
     const float* channels[] = {signal.data()};
     detector.process(channels, 1, static_cast<int>(signal.size()));
     ASSERT_EQ(detector.hitCount(), 2);
-    EXPECT_NEAR(detector.hit(0), 1000, 2);
-    // The slow envelope still remembers the first burst, so the second is found a
-    // little into its attack, but within it.
-    EXPECT_GE(detector.hit(1), 1000 + 9600);
-    EXPECT_LT(detector.hit(1), 1000 + 9600 + 240);
+    // The detector is deterministic, so the samples are exact. The first burst is
+    // found on its first sample: the fast envelope jumps to 0.8 x 0.041 = 0.033, above
+    // the floor (0.015) and far above 2.5 x the slow envelope of the quiet noise.
+    EXPECT_EQ(detector.hit(0), 1000);
+    // The second is found on its 24th sample: the slow envelope still holds about 0.2
+    // from the two bursts before (falling over 200 ms), so the fast one, closing 4.1 %
+    // of its distance to 0.8 each sample, must first climb past 2.5 x 0.2 = 0.5.
+    EXPECT_EQ(detector.hit(1), 1000 + 9600 + 23);
 }
 
 TEST(HitDetector, OffFindsNothingAndQuietInputHasNoHits)

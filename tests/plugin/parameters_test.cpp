@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "ProcessorHarness.h"
 #include "plugin/ZovuvozParams.h"
+#include "processor_harness.h"
 
 namespace
 {
@@ -33,7 +33,7 @@ const Expected kParameters[] = {
 
 TEST(Parameters, HostOrderNamesAndDefaultTexts)
 {
-    testing_support::ProcessorHarness h;
+    vantrel::test::ProcessorHarness h;
     const auto& list = h.processor->getParameters();
     ASSERT_EQ(list.size(), 14);
     for (int i = 0; i < 14; ++i)
@@ -49,7 +49,7 @@ TEST(Parameters, HostOrderNamesAndDefaultTexts)
 
 TEST(Parameters, SliderMidpointsReadTheirCentres)
 {
-    testing_support::ProcessorHarness h;
+    vantrel::test::ProcessorHarness h;
     auto& state = h.processor->getParameterState();
     struct Case
     {
@@ -67,15 +67,15 @@ TEST(Parameters, SliderMidpointsReadTheirCentres)
         auto* p = state.getParameter(c.id);
         EXPECT_EQ(p->getText(c.normalised, 100), c.text) << c.id << " at " << c.normalised;
     }
-    EXPECT_NEAR(ZovuvozParams::skewForCentre(0.5f, 20.0f, 4.0f), 0.4035436f, 1e-6f);
-    EXPECT_NEAR(ZovuvozParams::skewForCentre(40.0f, 2000.0f, 250.0f), 0.3103284f, 1e-6f);
+    EXPECT_NEAR(vantrel::ZovuvozParams::skewForCentre(0.5f, 20.0f, 4.0f), 0.4035436f, 1e-6f);
+    EXPECT_NEAR(vantrel::ZovuvozParams::skewForCentre(40.0f, 2000.0f, 250.0f), 0.3103284f, 1e-6f);
 }
 
 TEST(Parameters, AudioThreadReadRoundsTiesToEvenAndMapsChoices)
 {
-    testing_support::ProcessorHarness h;
+    vantrel::test::ProcessorHarness h;
     auto& state = h.processor->getParameterState();
-    ZovuvozParams::Reader reader(state);
+    vantrel::ZovuvozParams::Reader reader(state);
     auto set = [&](const char* id, float value)
     {
         auto* p = state.getParameter(id);
@@ -99,8 +99,8 @@ TEST(Parameters, AudioThreadReadRoundsTiesToEvenAndMapsChoices)
     set("mix", 50.0f);
     EXPECT_FLOAT_EQ(reader.read().mix, 0.5f);
 
-    EXPECT_EQ(ZovuvozParams::roundClamped(2.5f, 0, 5), 2);
-    EXPECT_EQ(ZovuvozParams::roundClamped(3.5f, 0, 5), 4);
-    EXPECT_EQ(ZovuvozParams::roundClamped(7.0f, 0, 5), 5);
-    EXPECT_EQ(ZovuvozParams::roundClamped(-1.0f, 0, 5), 0);
+    EXPECT_EQ(vantrel::ZovuvozParams::roundClamped(2.5f, 0, 5), 2);
+    EXPECT_EQ(vantrel::ZovuvozParams::roundClamped(3.5f, 0, 5), 4);
+    EXPECT_EQ(vantrel::ZovuvozParams::roundClamped(7.0f, 0, 5), 5);
+    EXPECT_EQ(vantrel::ZovuvozParams::roundClamped(-1.0f, 0, 5), 0);
 }

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "ProcessorHarness.h"
-#include "RealTimeHooks.h"
+#include "processor_harness.h"
+#include "real_time_hooks.h"
 
-#include "support/AllocationCounter.h"
+#include "support/allocation_counter.h"
 #include <mutex>
 
-using testing_support::isDelayedCopy;
-using testing_support::noise;
-using testing_support::ProcessorHarness;
+using vantrel::test::isDelayedCopy;
+using vantrel::test::noise;
+using vantrel::test::ProcessorHarness;
 
 TEST(ProcessorFrame, AcceptsMatchingMonoOrStereoOnly)
 {
@@ -127,14 +127,15 @@ TEST(ProcessorFrame, AudioThreadNeitherAllocatesNorLocksNorOpensFiles)
         if (round % 7 == 3)
             midi.addEvent(juce::MidiMessage::noteOff(1, 60 + (round - 3) % 12), 300);
 
-        testing_support::armAllocationCounter();
-        testing_support::armRealTimeHooks();
+        vantrel::test::armAllocationCounter();
+        vantrel::test::armRealTimeHooks();
         if (round % 5 == 4)
             h.processor->processBlockBypassed(block, midi);
         else
             h.processor->processBlock(block, midi);
-        const auto use = testing_support::disarmRealTimeHooks();
-        EXPECT_EQ(testing_support::disarmAllocationCounter(), 0) << "round " << round;
+        const auto use = vantrel::test::disarmRealTimeHooks();
+        EXPECT_EQ(vantrel::test::disarmAllocationCounter(), 0) << "round " << round;
+        EXPECT_EQ(vantrel::test::freesWhileArmed(), 0) << "round " << round;
         EXPECT_EQ(use.locks, 0) << "round " << round;
         EXPECT_EQ(use.files, 0) << "round " << round;
 
@@ -155,7 +156,7 @@ TEST(ProcessorFrame, HooksSeeLocksAndFileOpens)
     // The hooks themselves must see locks and file opens, or the test above could not fail.
     std::mutex m;
     juce::CriticalSection section;
-    testing_support::armRealTimeHooks();
+    vantrel::test::armRealTimeHooks();
     {
         const std::lock_guard<std::mutex> lock(m);
     }
@@ -165,9 +166,33 @@ TEST(ProcessorFrame, HooksSeeLocksAndFileOpens)
     if (FILE* f = std::fopen("/dev/null", "r"))
         std::fclose(f);
     juce::File("/dev/null").loadFileAsString();
-    const auto use = testing_support::disarmRealTimeHooks();
+    const auto use = vantrel::test::disarmRealTimeHooks();
     EXPECT_EQ(use.locks, 2);
     EXPECT_EQ(use.files, 2);
+}
+
+TEST(ProcessorFrame, HooksSeeJuceBuffersAllocateAndFree)
+{
+    // JUCE's buffers take their memory with malloc and realloc, not operator new: the
+    // allocation check must see them, or the test above could not fail.
+    juce::AudioBuffer<float> grown(2, 16);
+    vantrel::test::armAllocationCounter();
+    grown.setSize(2, 4096);
+    EXPECT_GE(vantrel::test::disarmAllocationCounter(), 1) << "AudioBuffer::setSize";
+    EXPECT_GE(vantrel::test::freesWhileArmed(), 1) << "AudioBuffer::setSize frees the old block";
+
+    juce::MidiBuffer midi;
+    vantrel::test::armAllocationCounter();
+    for (int i = 0; i < 200; ++i)
+        midi.addEvent(juce::MidiMessage::noteOn(1, 60, static_cast<juce::uint8>(90)), i);
+    EXPECT_GE(vantrel::test::disarmAllocationCounter(), 1) << "MidiBuffer growing";
+
+    // Kept in a volatile so that the compiler cannot drop the pair.
+    char* volatile block = static_cast<char*>(std::malloc(64));
+    vantrel::test::armAllocationCounter();
+    std::free(block);
+    EXPECT_EQ(vantrel::test::disarmAllocationCounter(), 0);
+    EXPECT_EQ(vantrel::test::freesWhileArmed(), 1) << "a free alone";
 }
 
 TEST(ProcessorFrame, RetiredSnapshotsAreFreedByTheTimer)

@@ -1,4 +1,4 @@
-#include "RealTimeHooks.h"
+#include "real_time_hooks.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -11,12 +11,6 @@ namespace
 thread_local bool armed = false;
 thread_local long locks = 0;
 thread_local long files = 0;
-bool (*filter)(const void*) noexcept = nullptr;
-
-bool counts(const void* caller)
-{
-    return armed && (filter == nullptr || filter(caller));
-}
 
 template <typename Function> Function next(const char* name)
 {
@@ -37,14 +31,14 @@ const OpenAtFn realOpenAt = next<OpenAtFn>("openat");
 const FopenFn realFopen = next<FopenFn>("fopen");
 const FopenFn realFopen64 = next<FopenFn>("fopen64");
 
-void countFile(const void* caller)
+void countFile()
 {
-    if (counts(caller))
+    if (armed)
         ++files;
 }
 } // namespace
 
-namespace testing_support
+namespace vantrel::test
 {
 void armRealTimeHooks()
 {
@@ -58,32 +52,27 @@ RealTimeUse disarmRealTimeHooks()
     armed = false;
     return {locks, files};
 }
-
-void setRealTimeCallerFilter(bool (*accept)(const void* caller) noexcept)
-{
-    filter = accept;
-}
-} // namespace testing_support
+} // namespace vantrel::test
 
 extern "C"
 {
     int pthread_mutex_lock(pthread_mutex_t* mutex)
     {
-        if (counts(__builtin_return_address(0)))
+        if (armed)
             ++locks;
         return (realLock != nullptr ? realLock : next<LockFn>("pthread_mutex_lock"))(mutex);
     }
 
     int pthread_mutex_trylock(pthread_mutex_t* mutex)
     {
-        if (counts(__builtin_return_address(0)))
+        if (armed)
             ++locks;
         return (realTryLock != nullptr ? realTryLock : next<LockFn>("pthread_mutex_trylock"))(mutex);
     }
 
     int open(const char* path, int flags, ...)
     {
-        countFile(__builtin_return_address(0));
+        countFile();
         va_list args;
         va_start(args, flags);
         const auto mode = va_arg(args, unsigned);
@@ -93,7 +82,7 @@ extern "C"
 
     int open64(const char* path, int flags, ...)
     {
-        countFile(__builtin_return_address(0));
+        countFile();
         va_list args;
         va_start(args, flags);
         const auto mode = va_arg(args, unsigned);
@@ -103,7 +92,7 @@ extern "C"
 
     int openat(int dir, const char* path, int flags, ...)
     {
-        countFile(__builtin_return_address(0));
+        countFile();
         va_list args;
         va_start(args, flags);
         const auto mode = va_arg(args, unsigned);
@@ -113,13 +102,13 @@ extern "C"
 
     FILE* fopen(const char* path, const char* mode)
     {
-        countFile(__builtin_return_address(0));
+        countFile();
         return (realFopen != nullptr ? realFopen : next<FopenFn>("fopen"))(path, mode);
     }
 
     FILE* fopen64(const char* path, const char* mode)
     {
-        countFile(__builtin_return_address(0));
+        countFile();
         return (realFopen64 != nullptr ? realFopen64 : next<FopenFn>("fopen64"))(path, mode);
     }
 }

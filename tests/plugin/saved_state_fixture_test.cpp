@@ -3,7 +3,7 @@
 // write them again (and review the change before committing it).
 #include <gtest/gtest.h>
 
-#include "ProcessorHarness.h"
+#include "processor_harness.h"
 #include "ui/model/PatternText.h"
 
 #include <cstdlib>
@@ -62,7 +62,7 @@ TEST(SavedStateFixtures, KeepLoadingToTheSameSlotsAndParameters)
         const auto file = fixtureFile(f.file);
         if (std::getenv("VANTREL_REGENERATE_FIXTURES") != nullptr)
         {
-            testing_support::ProcessorHarness writer;
+            vantrel::test::ProcessorHarness writer;
             applyFixture(*writer.processor, f);
             juce::MemoryBlock block;
             writer.processor->getStateInformation(block);
@@ -71,7 +71,7 @@ TEST(SavedStateFixtures, KeepLoadingToTheSameSlotsAndParameters)
 
         juce::MemoryBlock saved;
         ASSERT_TRUE(file.loadFileAsData(saved)) << f.file;
-        testing_support::ProcessorHarness h;
+        vantrel::test::ProcessorHarness h;
         h.processor->setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
 
         for (const auto& [slot, text] : f.slots)

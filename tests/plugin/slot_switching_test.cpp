@@ -4,12 +4,12 @@
 // the passed level shows where the output starts playing the new slot.
 #include <gtest/gtest.h>
 
-#include "ProcessorHarness.h"
+#include "processor_harness.h"
 #include "ui/model/PatternText.h"
 
 namespace
 {
-using testing_support::ProcessorHarness;
+using vantrel::test::ProcessorHarness;
 
 constexpr double kRate = 48000.0; // 120 BPM: a beat is 24 000 samples, a bar 96 000
 constexpr int kBeat = 24000;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ProcessorHarness.h"
+#include "processor_harness.h"
 #include "ui/model/PatternText.h"
 
 namespace
@@ -29,7 +29,7 @@ juce::MemoryBlock stateWithXml(const juce::String& xml)
 
 TEST(SavedState, RoundTripsEverySlotAndParameter)
 {
-    testing_support::ProcessorHarness a;
+    vantrel::test::ProcessorHarness a;
     const char* fourLayers =
         "1bar|0+8:half:tape;2bars|0+4:repeat:1/16;half|4+4:mute:gate8;1bar|0+16:filter:lpup%50";
     a.processor->setSlotPattern(2, parsed(fourLayers));
@@ -44,7 +44,7 @@ TEST(SavedState, RoundTripsEverySlotAndParameter)
     ASSERT_GT(saved.getSize(), 9u);
     EXPECT_EQ(std::memcmp(saved.getData(), "VC2!", 4), 0);
 
-    testing_support::ProcessorHarness b;
+    vantrel::test::ProcessorHarness b;
     b.processor->setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
     for (int slot = 0; slot < vantrel::kSlots; ++slot)
         EXPECT_EQ(slotText(*b.processor, slot), slotText(*a.processor, slot)) << "slot " << slot;
@@ -61,7 +61,7 @@ TEST(SavedState, RoundTripsEverySlotAndParameter)
 
 TEST(SavedState, FallbacksPerSlotAndForTheChain)
 {
-    testing_support::ProcessorHarness h;
+    vantrel::test::ProcessorHarness h;
     h.processor->setStateInformation(nullptr, 0);
     const auto state = stateWithXml("<Vantrel><Patterns>"
                                     "<Slot text=\"1bar|0+8:half:tape\"/>"
@@ -79,7 +79,7 @@ TEST(SavedState, FallbacksPerSlotAndForTheChain)
 
 TEST(SavedState, MalformedDataChangesNothing)
 {
-    testing_support::ProcessorHarness h;
+    vantrel::test::ProcessorHarness h;
     h.processor->setSlotPattern(4, parsed("1bar|0+4:reverse:normal"));
     const std::string before = slotText(*h.processor, 4);
     const auto good = stateWithXml("<Vantrel><Patterns><Slot text=\"1bar|\"/></Patterns></Vantrel>");
@@ -100,7 +100,7 @@ TEST(SavedState, MalformedDataChangesNothing)
 
 TEST(SavedState, NoPatternsChildKeepsTheSlots)
 {
-    testing_support::ProcessorHarness h;
+    vantrel::test::ProcessorHarness h;
     h.processor->setSlotPattern(1, parsed("1bar|0+2:scratch:1/8"));
     const auto state = stateWithXml("<Vantrel chain=\"3x2\"/>");
     h.processor->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
@@ -110,7 +110,7 @@ TEST(SavedState, NoPatternsChildKeepsTheSlots)
 
 TEST(SavedState, ParameterValuesThatAreNotFiniteNumbersReadAsDefaultsAndDuplicatesGo)
 {
-    testing_support::ProcessorHarness h;
+    vantrel::test::ProcessorHarness h;
     h.setParameter("midiSelect", 0.0f);
     h.setParameter("mix", 30.0f);
     h.setParameter("smooth", 12.0f);
@@ -155,7 +155,7 @@ TEST(SavedState, ParameterValuesThatAreNotFiniteNumbersReadAsDefaultsAndDuplicat
 
 TEST(Undo, EqualPatternMakesNoStepAndUndoRedoRestoreExactly)
 {
-    testing_support::ProcessorHarness h;
+    vantrel::test::ProcessorHarness h;
     auto& undo = *h.processor;
     const std::string original = slotText(*h.processor, 0);
     h.processor->setSlotPattern(0, h.processor->slotPattern(0));
@@ -171,7 +171,7 @@ TEST(Undo, EqualPatternMakesNoStepAndUndoRedoRestoreExactly)
 
 TEST(Undo, KeepsTheThirtyMostRecentChanges)
 {
-    testing_support::ProcessorHarness h;
+    vantrel::test::ProcessorHarness h;
     auto& undo = *h.processor;
     for (int i = 1; i <= 31; ++i)
         h.processor->setSlotPattern(

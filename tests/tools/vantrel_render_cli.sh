@@ -85,6 +85,32 @@ levels="$(rms "$work/stop.wav" 0.1 0.9) $(rms "$work/stop.wav" 1.1 2.9) $(rms "$
 "$tool" "${mute[@]}" --seconds 3 --at 0:stop --param freeRun=1 --out "$work/free.wav" || fail "free-run render"
 [[ $(rms "$work/free.wav" 0.1 2.9) == 0.0000 ]] || fail "free run while stopped: $(rms "$work/free.wav" 0.1 2.9)"
 
+# Bypass: the output is the input exactly 32 samples late (zeros before), whatever
+# the pattern; the same pattern not bypassed changes the sound.
+python3 -c '
+import math,struct,sys
+n=20000; frames=b"".join(struct.pack("<hh", int(12000*math.sin(i*0.05)), int(9000*math.sin(i*0.031+1))) for i in range(n))
+hdr=b"RIFF"+struct.pack("<I",36+len(frames))+b"WAVEfmt "+struct.pack("<IHHIIHH",16,1,2,48000,48000*4,4,16)
+open(sys.argv[1],"wb").write(hdr+b"data"+struct.pack("<I",len(frames))+frames)' "$work/in.wav"
+# 0 when FILE.wav (32-bit float) is IN.wav (16-bit) delayed by 32 samples, bit for bit.
+delayed() { python3 -c '
+import struct,sys
+def chunk(path):
+    d=open(path,"rb").read(); i=12
+    while i < len(d):
+        tag, size = d[i:i+4], struct.unpack("<I", d[i+4:i+8])[0]
+        if tag == b"data": return d[i+8:i+8+size]
+        i += 8 + size + (size & 1)
+src=struct.unpack("<%dh" % (len(chunk(sys.argv[1]))//2), chunk(sys.argv[1]))
+out=struct.unpack("<%df" % (len(chunk(sys.argv[2]))//4), chunk(sys.argv[2]))
+want=[0.0]*64+[v/32768.0 for v in src[:len(src)-64]]
+sys.exit(0 if len(out)==len(src) and all(a==b for a,b in zip(out,want)) else 1)' "$1" "$2"; }
+busy="1bar|0+4:repeat:1/16,4+4:reverse:normal,8+8:mute:gate16"
+"$tool" --in "$work/in.wav" --pattern "$busy" --block 100 --bypass --out "$work/bypassed.wav" || fail "--bypass exited $?"
+delayed "$work/in.wav" "$work/bypassed.wav" || fail "--bypass output is not the input 32 samples late"
+"$tool" --in "$work/in.wav" --pattern "$busy" --block 100 --out "$work/active.wav" || fail "active render exited $?"
+delayed "$work/in.wav" "$work/active.wav" && fail "the pattern did nothing without --bypass"
+
 # Errors: one line on standard error, status 2, no output file.
 for args in "--in $work/missing.wav" "--in $tool" "--bpm fast" "--param nope=1" "--slot 13 1bar|" \
     "--pattern 1bar|0+0:repeat:1/16" "--note 1" "--timesig 7" "--load-state $work/missing.bin" "--frobnicate" \

@@ -11,8 +11,8 @@
 // The audio runs at most X (20) times as fast as real time, so the other threads'
 // changes land between and during many blocks.
 #include "SoakTransport.h"
-#include "plugin/RealTimeHooks.h"
-#include "support/AllocationCounter.h"
+#include "plugin/real_time_hooks.h"
+#include "support/allocation_counter.h"
 #include "ui/model/FactoryPatterns.h"
 #include "ui/model/RandomPatterns.h"
 
@@ -22,7 +22,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
-#include <link.h>
 #include <random>
 #include <thread>
 
@@ -74,9 +73,11 @@ void fault(Totals& totals, const juce::String& what)
 }
 
 /**
- * What JUCE's own VST3 layer inside the module does in every block, whatever the
- * plug-in: it takes the processor's callback lock, and the parameter listeners'
- * lock for each change the host sends. Measured on quiet blocks before the soak.
+ * What JUCE's VST3 layers (the host's here and the plug-in's wrapper) do in every
+ * block, whatever the plug-in: the host side allocates, the wrapper takes the
+ * processor's callback lock (and the parameter listeners' lock for each change the
+ * host sends). Measured on quiet blocks of silence before the soak; the plug-in's
+ * own code must add nothing to it.
  */
 struct WrapperCost
 {
@@ -114,11 +115,11 @@ public:
         {
             view.clear();
             midi.clear();
-            testing_support::armAllocationCounter();
-            testing_support::armRealTimeHooks();
+            test::armAllocationCounter();
+            test::armRealTimeHooks();
             plugin.processBlock(view, midi);
-            const auto use = testing_support::disarmRealTimeHooks();
-            least.allocations = std::min(least.allocations, testing_support::disarmAllocationCounter());
+            const auto use = test::disarmRealTimeHooks();
+            least.allocations = std::min(least.allocations, test::disarmAllocationCounter());
             least.locks = std::min(least.locks, use.locks);
         }
         return least;
@@ -154,14 +155,14 @@ public:
 
             const bool bypass = bypassed.load(std::memory_order_relaxed);
             const long movesBefore = moves.load();
-            testing_support::armAllocationCounter();
-            testing_support::armRealTimeHooks();
+            test::armAllocationCounter();
+            test::armRealTimeHooks();
             if (bypass)
                 plugin.processBlockBypassed(view, midi);
             else
                 plugin.processBlock(view, midi);
-            const auto locksAndFiles = testing_support::disarmRealTimeHooks();
-            const auto allocations = testing_support::disarmAllocationCounter();
+            const auto locksAndFiles = test::disarmRealTimeHooks();
+            const auto allocations = test::disarmAllocationCounter();
             // Parameter changes reach the block when sent before it, or while it ran.
             const long movesAfter = moves.load();
             const bool quiet = movesBefore == movesAfter && movesBefore == lastMoves;
@@ -170,8 +171,8 @@ public:
                 fault(totals, juce::String::formatted(
                                   "block %ld (%d samples%s): %ld allocations, %ld file opens", totals.blocks,
                                   n, bypass ? ", bypassed" : "", allocations, locksAndFiles.files));
-            // Counted, not yet failed: quiet blocks still show a few locks from inside
-            // the module beyond the wrapper's own, whose taker is still to be found.
+            // Counted, not yet failed: quiet blocks still show a few locks beyond the
+            // wrappers' own, whose taker is still to be found.
             if (quiet && locksAndFiles.locks > wrapper.locks)
                 ++totals.lockedQuietBlocks;
             check(done, n, totals);
@@ -311,38 +312,6 @@ private:
     juce::int64 burstStart = -1, burstEnd = -1;
 };
 
-// The plug-in module's code, where the real-time counters look for the callers that
-// count: the host's own VST3 layer locks and allocates on the audio thread, the
-// plug-in must not.
-std::uintptr_t moduleBegin = 0, moduleEnd = 0;
-
-bool inModule(const void* caller) noexcept
-{
-    const auto address = reinterpret_cast<std::uintptr_t>(caller);
-    return address >= moduleBegin && address < moduleEnd;
-}
-
-bool findModule()
-{
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*)
-        {
-            if (info->dlpi_name == nullptr || !juce::String(info->dlpi_name).endsWith("/Vantrel.so"))
-                return 0;
-            for (int i = 0; i < info->dlpi_phnum; ++i)
-                if (info->dlpi_phdr[i].p_type == PT_LOAD)
-                {
-                    const auto begin = info->dlpi_addr + info->dlpi_phdr[i].p_vaddr;
-                    const auto end = begin + info->dlpi_phdr[i].p_memsz;
-                    moduleBegin = moduleBegin == 0 ? begin : std::min<std::uintptr_t>(moduleBegin, begin);
-                    moduleEnd = std::max<std::uintptr_t>(moduleEnd, end);
-                }
-            return 1;
-        },
-        nullptr);
-    return moduleEnd > moduleBegin;
-}
-
 juce::MemoryBlock stateOf(juce::AudioPluginInstance& plugin)
 {
     juce::MemoryBlock state;
@@ -439,13 +408,6 @@ int main(int argc, char** argv)
         return 2;
     }
     second->prepareToPlay(48000.0, kMaxBlock);
-    if (!findModule())
-    {
-        std::fprintf(stderr, "the plug-in module is not mapped\n");
-        return 2;
-    }
-    testing_support::setAllocationCallerFilter(inModule);
-    testing_support::setRealTimeCallerFilter(inModule);
 
     SoakTransport transport;
     plugin->setPlayHead(&transport);
@@ -551,7 +513,7 @@ int main(int argc, char** argv)
         "soak: %.2f minutes of audio in %ld blocks (%ld bypassed), %ld sessions, %ld NaN/Inf bursts, "
         "%ld parameter and state changes, %ld state loads, %ld pattern replacements, %ld second-instance "
         "loads, "
-        "peak %.3f (bound %.1f), JUCE's VST3 layer %ld allocations and %ld locks a block, %ld quiet blocks "
+        "peak %.3f (bound %.1f), JUCE's VST3 layers %ld allocations and %ld locks a block, %ld quiet blocks "
         "with "
         "more locks, %ld faults\n",
         totals.audioSeconds / 60.0, totals.blocks, totals.bypassedBlocks, totals.sessions, totals.bursts,

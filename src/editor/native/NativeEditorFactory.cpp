@@ -1,13 +1,13 @@
 #include "editor/native/NativeEditorFactory.h"
 
-#include "plugin/ZavidezEdereveva.h"
+#include "editor/native/ZovuvozEditor.h"
 
 namespace vantrel
 {
 
 juce::AudioProcessorEditor* createNativeEditor(ZavidezEdereveva& processor)
 {
-    return new juce::GenericAudioProcessorEditor(processor);
+    return new ZovuvozEditor(processor);
 }
 
 } // namespace vantrel

@@ -1,4 +1,5 @@
-// The native editor, for hosts and machines where the web editor cannot be used.
+// The one way to make the native editor, for the processor's createEditor and for
+// any editor choice that falls back to it.
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -8,7 +9,7 @@ namespace vantrel
 
 class ZavidezEdereveva;
 
-/** A new native editor for `processor`; the host owns it. [message thread] */
+/** A new native editor of `processor`; the caller (the host) owns it. [message thread] */
 juce::AudioProcessorEditor* createNativeEditor(ZavidezEdereveva& processor);
 
 } // namespace vantrel

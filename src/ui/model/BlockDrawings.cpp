@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <vector>
 
 namespace vantrel
 {
@@ -130,31 +131,42 @@ std::string glyph(std::string_view modeId, int variant, double beats, int n)
     return out;
 }
 
+void timelineValues(const Pattern& pattern, std::span<double> out) noexcept
+{
+    const double length = pattern.beats();
+    const auto n = static_cast<double>(out.size());
+    for (std::size_t i = 0; i < out.size(); ++i)
+    {
+        // The output at a position is the last layer's read of the layer before it, and so on.
+        double position = (static_cast<double>(i) + 0.5) / n * length;
+        double lag = 0;
+        bool silent = false;
+        for (std::size_t k = pattern.layers.size() + 1; k-- > 0 && !silent;)
+        {
+            const Pattern& layer = k == 0 ? pattern : pattern.layers[k - 1];
+            const LayerPoint point = layerAt(layer, position);
+            silent = point.silent;
+            lag += point.lag;
+            position -= point.lag;
+        }
+        out[i] = silent ? -1.0 : lag;
+    }
+}
+
 std::string timeline(std::string_view text, int n)
 {
     n = std::clamp(n, 1, 4096);
     auto pattern = parsePattern(text);
     if (!pattern)
         pattern.emplace();
-    const double length = pattern->beats();
+    std::vector<double> values(static_cast<std::size_t>(n));
+    timelineValues(*pattern, values);
     std::string out = "[";
-    for (int i = 0; i < n; ++i)
+    for (std::size_t i = 0; i < values.size(); ++i)
     {
-        // The output at a position is the last layer's read of the layer before it, and so on.
-        double position = (i + 0.5) / n * length;
-        double lag = 0;
-        bool silent = false;
-        for (std::size_t k = pattern->layers.size() + 1; k-- > 0 && !silent;)
-        {
-            const Pattern& layer = k == 0 ? *pattern : pattern->layers[k - 1];
-            const LayerPoint point = layerAt(layer, position);
-            silent = point.silent;
-            lag += point.lag;
-            position -= point.lag;
-        }
         if (i > 0)
             out += ',';
-        out += silent ? std::string("-1") : formatSixDigits(lag);
+        out += values[i] == -1.0 ? std::string("-1") : formatSixDigits(values[i]);
     }
     out += ']';
     return out;

@@ -2,6 +2,9 @@
 // texts, from the shape functions the engine plays. [any thread]
 #pragma once
 
+#include "ui/model/Pattern.h"
+
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -23,5 +26,8 @@ std::string glyph(std::string_view modeId, int variant, double beats, int n);
  * output is silent.
  */
 std::string timeline(std::string_view text, int n);
+
+/** The same numbers for a parsed pattern, one per element of `out`. */
+void timelineValues(const Pattern& pattern, std::span<double> out) noexcept;
 
 } // namespace vantrel

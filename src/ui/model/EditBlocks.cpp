@@ -42,40 +42,62 @@ std::string paintCurve(std::string_view text, int start, int end, int mode, Curv
 
 } // namespace
 
-std::string erase(std::string_view text, int start, int end, int lanes)
+bool eraseInLayer(Pattern& layer, int start, int end, int lanes) noexcept
 {
     start = clampTick(start);
     end = clampTick(end);
-    return editSlot(text,
-                    [&](Pattern& layer) { return start < end && cutRange(layer, start, end, lanes & 7); });
+    return start < end && cutRange(layer, start, end, lanes & 7);
 }
 
-std::string paint(std::string_view text, int start, int end, std::string_view modeId, int variant)
+bool paintInLayer(Pattern& layer, int start, int end, int mode, int variant) noexcept
 {
-    const int mode = catalog::modeIndex(modeId);
     start = clampTick(start);
     end = clampTick(end);
-    if (mode < 0)
-        return editSlot(text, [](Pattern&) { return true; });
+    if (mode < 0 || mode >= modeCount)
+        return true;
     if (mode == modeNormal)
-        return erase(text, start, end, 1 << laneTime);
+        return eraseInLayer(layer, start, end, 1 << laneTime);
     if (isCurveMode(mode))
     {
         // The curve a slot in use holds, read before the edit renumbers the pool.
-        Pattern layer;
-        std::string_view others;
-        readSlotForEdit(text, layer, others);
         Curve curve = variant >= 0 && variant < layer.curveCount
                           ? layer.curves[static_cast<std::size_t>(variant)]
                           : Curve{};
-        return paintCurve(text, start, end, mode, curve);
+        normaliseCurve(curve, mode);
+        return start < end && paintBlock(layer, newBlock(start, end, mode), curve);
     }
     Block block = newBlock(start, end, mode);
     block.variant = static_cast<std::uint8_t>(
         variant >= 0 && variant < catalog::variantCount(mode) ? variant : catalog::mode(mode).defaultVariant);
     if (mode == modeHalf)
         normaliseSpeedBlock(block);
-    return editSlot(text, [&](Pattern& layer) { return start < end && paintBlock(layer, block, Curve{}); });
+    return start < end && paintBlock(layer, block, Curve{});
+}
+
+bool resizeInLayer(Pattern& layer, int index, int start, int end) noexcept
+{
+    start = clampTick(start);
+    end = clampTick(end);
+    if (index < 0 || index >= layer.blockCount || start >= end)
+        return false;
+    Block block = layer.blocks[static_cast<std::size_t>(index)];
+    const Curve curve = blockCurve(layer, block);
+    block.start = static_cast<std::uint8_t>(start);
+    block.length = static_cast<std::uint8_t>(end - start);
+    removeBlock(layer, index);
+    bool added = false;
+    return paintBlock(layer, block, curve, &added) && added;
+}
+
+std::string erase(std::string_view text, int start, int end, int lanes)
+{
+    return editSlot(text, [&](Pattern& layer) { return eraseInLayer(layer, start, end, lanes); });
+}
+
+std::string paint(std::string_view text, int start, int end, std::string_view modeId, int variant)
+{
+    const int mode = catalog::modeIndex(modeId);
+    return editSlot(text, [&](Pattern& layer) { return paintInLayer(layer, start, end, mode, variant); });
 }
 
 std::string paintCustom(std::string_view text, int start, int end, std::string_view curveText)
@@ -94,21 +116,7 @@ std::string slice(std::string_view text, int tick, int lanes)
 
 std::string resize(std::string_view text, int index, int start, int end)
 {
-    start = clampTick(start);
-    end = clampTick(end);
-    return editSlot(text,
-                    [&](Pattern& layer)
-                    {
-                        if (index < 0 || index >= layer.blockCount || start >= end)
-                            return false;
-                        Block block = layer.blocks[static_cast<std::size_t>(index)];
-                        const Curve curve = blockCurve(layer, block);
-                        block.start = static_cast<std::uint8_t>(start);
-                        block.length = static_cast<std::uint8_t>(end - start);
-                        removeBlock(layer, index);
-                        bool added = false;
-                        return paintBlock(layer, block, curve, &added) && added;
-                    });
+    return editSlot(text, [&](Pattern& layer) { return resizeInLayer(layer, index, start, end); });
 }
 
 std::string lift(std::string_view text, int start, int end, int lanes)

@@ -7,6 +7,8 @@
 // All of them are pure and keep no state: [any thread].
 #pragma once
 
+#include "ui/model/Pattern.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -41,6 +43,13 @@ std::string stamp(std::string_view text, std::string_view snippetText, int at);
 
 /** Gives the first layer a new length (a layer length or a typed one: "3 bars", "7 beats"). */
 std::string setLength(std::string_view text, std::string_view lengthText);
+
+// The same three on a parsed first layer, in place and without touching the heap, for
+// the editors' drags. Each answers whether it applied; one that answers false may have
+// left the layer half changed, so the caller starts again from its own copy.
+bool eraseInLayer(Pattern& layer, int start, int end, int lanes) noexcept;
+bool paintInLayer(Pattern& layer, int start, int end, int mode, int variant) noexcept;
+bool resizeInLayer(Pattern& layer, int index, int start, int end) noexcept;
 
 std::string setVariant(std::string_view text, int index, int variant);
 std::string setChance(std::string_view text, int index, std::int32_t chance);

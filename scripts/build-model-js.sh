@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Builds the pattern model to WebAssembly: build/wasm/model.js, the module the web page
+# loads as DezozedOzore (its WebAssembly carried inside the file). Skipped when model.js
+# is newer than every model source.
+#
+#   scripts/build-model-js.sh        prints the path of the built file as its last line
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+out=build/wasm
+js=$out/model.js
+
+# Emscripten's optimiser needs Node's packages from Debian.
+export NODE_PATH=/usr/share/nodejs
+
+# Debian ships emscripten's system libraries prebuilt in a read-only, frozen cache. When
+# that cache is incomplete, build the libraries once into a cache of our own.
+default_cache=$(em-config CACHE 2>/dev/null || true)
+if [[ -z "$default_cache" || ! -f "$default_cache/sysroot_install.stamp" ||
+      ! -f "$default_cache/sysroot/lib/wasm32-emscripten/libembind-rtti.a" ]]; then
+    export EM_CACHE=$PWD/$out/cache
+    export EM_FROZEN_CACHE= # empty is false; any other text counts as true
+    mkdir -p "$EM_CACHE"
+    echo "model.js: using a private emscripten cache in $EM_CACHE (the first build takes a while)" >&2
+fi
+
+# The nlohmann headers alone: adding /usr/include itself would pull in glibc's headers.
+mkdir -p "$out/include"
+ln -sfn /usr/include/nlohmann "$out/include/nlohmann"
+
+sources=(src/ui/model/*.cpp src/ui/model/wasm/*.cpp)
+newer=$(find src/ui/model scripts/build-model-js.sh -newer "$js" -print -quit 2>/dev/null || echo rebuild)
+if [[ ! -f "$js" || -n "$newer" ]]; then
+    echo "model.js: building $js" >&2
+    em++ -std=c++20 -O2 -Wall -Wextra -Wpedantic -Wshadow -Werror -Isrc -I"$out/include" \
+        "${sources[@]}" --bind \
+        -s SINGLE_FILE=1 -s MODULARIZE=1 -s EXPORT_NAME=DezozedOzore -s ALLOW_MEMORY_GROWTH=1 \
+        -o "$js.tmp.js"
+    mv "$js.tmp.js" "$js"
+fi
+echo "$PWD/$js"

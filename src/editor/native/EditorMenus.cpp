@@ -1,0 +1,88 @@
+// The header's length menu and the variant row's More menu. Each is built by one
+// function and carried out by another, so that what a result does does not depend on
+// the menu being shown.
+#include "editor/native/ZovuvozEditor.h"
+
+#include "ui/model/Catalog.h"
+
+namespace vantrel
+{
+
+juce::PopupMenu ZovuvozEditor::buildLengthMenu()
+{
+    static constexpr std::array<const char*, 4> stepSizes{" (1/32 steps)", " (1/16 steps)", " (1/8 steps)",
+                                                          " (1/8 steps)"};
+    const auto viewed = processor.slotPattern(viewedSlot);
+    juce::PopupMenu menu;
+    const auto lengths = catalog::lengths();
+    for (size_t i = 0; i < lengths.size(); ++i)
+        menu.addItem(static_cast<int>(i) + 1, juce::String(std::string(lengths[i].label)) + stepSizes[i],
+                     true, viewed.freeLength == 0 && viewed.length == i);
+    return menu;
+}
+
+void ZovuvozEditor::lengthMenuResult(int result)
+{
+    if (result < 1 || result > 4)
+        return;
+    auto pattern = processor.slotPattern(viewedSlot);
+    pattern.length = static_cast<std::uint8_t>(result - 1);
+    pattern.freeLength = 0;
+    storeViewed(pattern);
+}
+
+void ZovuvozEditor::showLengthMenu()
+{
+    juce::Component::SafePointer<ZovuvozEditor> self(this);
+    buildLengthMenu().showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&lengthButton),
+                                    [self](int result)
+                                    {
+                                        if (self != nullptr)
+                                            self->lengthMenuResult(result);
+                                    });
+}
+
+juce::PopupMenu ZovuvozEditor::buildVariantMenu()
+{
+    const auto selected = grid.selectedBlocks();
+    const auto pattern = grid.shownPattern();
+    const int m = shownMode();
+    const int picked = pickedVariant(m, selected, pattern);
+    const int count = catalog::variantCount(m);
+
+    // Groups in order of first appearance; a named group gets a heading.
+    std::vector<std::string_view> groups;
+    for (int k = 0; k < count; ++k)
+        if (std::find(groups.begin(), groups.end(), catalog::variantGroup(m, k)) == groups.end())
+            groups.push_back(catalog::variantGroup(m, k));
+    juce::PopupMenu menu;
+    for (const auto group : groups)
+    {
+        if (!group.empty())
+            menu.addSectionHeader(juce::String(std::string(group)));
+        for (int k = 0; k < count; ++k)
+            if (catalog::variantGroup(m, k) == group)
+                menu.addItem(k + 1, juce::String(std::string(catalog::variantLabel(m, k))), true,
+                             k == picked);
+    }
+    return menu;
+}
+
+void ZovuvozEditor::variantMenuResult(int result, int builtForMode)
+{
+    if (result >= 1 && result <= catalog::variantCount(builtForMode) && shownMode() == builtForMode)
+        pickVariant(result - 1);
+}
+
+void ZovuvozEditor::showVariantMenu()
+{
+    juce::Component::SafePointer<ZovuvozEditor> self(this);
+    buildVariantMenu().showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&moreButton),
+                                     [self, m = shownMode()](int result)
+                                     {
+                                         if (self != nullptr)
+                                             self->variantMenuResult(result, m);
+                                     });
+}
+
+} // namespace vantrel

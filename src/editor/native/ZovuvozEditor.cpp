@@ -1,0 +1,377 @@
+#include "editor/native/ZovuvozEditor.h"
+
+#include "VantrelAssets.h"
+#include "storage/UiSettings.h"
+#include "ui/model/EditOperations.h"
+#include "ui/model/PatternText.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vantrel
+{
+
+const std::array<ZovuvozEditor::Tool, 8>& ZovuvozEditor::tools()
+{
+    static const std::array<Tool, 8> row{{
+        {modeRepeat, "Repeat", "Repeat: plays the start of the block, then replays it as a stutter."},
+        {modeHalf, "Speed",
+         "Speed: half time and other slow speeds, tape style (gliding down to the new pitch) or keeping the "
+         "pitch. 2x replays the block's length of audio at double speed and lands in time."},
+        {modeReverse, "Reverse", "Reverse: plays backwards from where the block starts."},
+        {modeScratch, "Scratch", "Scratch: rocks the audio back and forth like a hand on a record."},
+        {modeStop, "Tape stop", "Tape stop: slows down to a halt by the end of the block."},
+        {modeStart, "Spin up", "Spin up: starts from a halt and speeds up."},
+        {modeMute, "Volume",
+         "Volume: mutes, ducks, fades, pumps or gates the audio: trance and house gates, triplet and swing "
+         "gates, saws, tremolos and more. Volume blocks go in the lane under the others and play over them."},
+        {modeNormal, "Erase", "Erase: drag across steps to clear them."},
+    }};
+    return row;
+}
+
+juce::String ZovuvozEditor::modeTooltip(int mode)
+{
+    for (const auto& tool : tools())
+        if (tool.mode == mode)
+            return tool.tooltip;
+    switch (mode)
+    {
+    case modeCustom:
+        return "Custom: plays the curve drawn for it.";
+    case modeFilter:
+        return "Filter: low-pass and high-pass sweeps, wobbles and tones, over the other lanes.";
+    case modeDrawn:
+        return "Drawn: a volume shape redrawn by hand.";
+    case modeFilterDrawn:
+        return "Drawn filter: a filter shape redrawn by hand.";
+    default:
+        return {};
+    }
+}
+
+ZovuvozEditor::ZovuvozEditor(ZavidezEdereveva& owner)
+    : AudioProcessorEditor(owner), processor(owner), tooltip(this, 600)
+{
+    tooltip.setName("tooltip");
+    createControls();
+    makeWordmark();
+    addControls();
+    setLookAndFeel(&theme);
+    grid.onSelectionChanged = [this] { selectionChanged(); };
+    processor.addChangeListener(this);
+    reloadUserPatterns();
+    showSlot(processor.getShownSlot());
+    setResizable(false, false);
+    applyScale();
+    startTimer(kTimerMs);
+}
+
+ZovuvozEditor::~ZovuvozEditor()
+{
+    stopTimer();
+    processor.removeChangeListener(this);
+    setLookAndFeel(nullptr);
+}
+
+void ZovuvozEditor::createControls()
+{
+    using namespace ZovuvozTheme;
+    auto style = [](juce::Component& c, const char* value) { c.getProperties().set(styleProperty, value); };
+    auto icon = [&](juce::TextButton& b, const char* name, const char* tip)
+    {
+        style(b, "icon");
+        b.getProperties().set(iconProperty, name);
+        b.setTooltip(tip);
+    };
+
+    for (int i = 0; i < kSlots; ++i)
+    {
+        auto& b = slotButtons[static_cast<size_t>(i)];
+        b.setButtonText(juce::String(i + 1));
+        style(b, "slot");
+        b.onClick = [this, i]
+        {
+            processor.selectSlot(i);
+            showSlot(i);
+        };
+    }
+    for (size_t i = 0; i < tools().size(); ++i)
+    {
+        auto& b = toolButtons[i];
+        const auto& tool = tools()[i];
+        b.setButtonText(tool.text);
+        b.setTooltip(tool.tooltip);
+        style(b, "mode");
+        b.getProperties().set(modeProperty, tool.mode);
+        b.onClick = [this, mode = tool.mode] { pickTool(mode); };
+    }
+
+    icon(undoButton, "undo", "Undo");
+    undoButton.onClick = [this] { processor.undo(); };
+    icon(redoButton, "redo", "Redo");
+    redoButton.onClick = [this] { processor.redo(); };
+    icon(settingsButton, "gear", "Settings: window size, MIDI, updates");
+    settingsButton.onClick = [this]
+    {
+        settingsPanel.setVisible(!settingsPanel.isVisible());
+        if (settingsPanel.isVisible())
+            settingsPanel.toFront(false);
+    };
+    settingsPanel.onDone = [this] { settingsPanel.setVisible(false); };
+    settingsPanel.onScaleChanged = [this] { applyScale(); };
+
+    style(categoryButton, "dropdown");
+    categoryButton.setTooltip("Pick a category of factory patterns, or your own");
+    categoryButton.onClick = [this] { showCategoryMenu(); };
+    presetList.onPick = [this](const PresetList::Item& item) { storeViewed(item.pattern); };
+    presetList.onMenu = [this](const PresetList::Item& item) { deleteUserPatternFromMenu(item); };
+    saveButton.setButtonText("Save pattern");
+    style(saveButton, "ghost");
+    saveButton.setTooltip("Keep the pattern you're on under a name, in My patterns, for every project");
+    saveButton.onClick = [this] { askToSavePattern(); };
+
+    icon(previousButton, "prev", "Previous pattern");
+    previousButton.onClick = [this] { stepPattern(-1); };
+    style(patternButton, "dropdown");
+    patternButton.setTooltip("Load a factory pattern or one you saved; save, copy, paste or clear this one");
+    patternButton.onClick = [this] { showPatternMenu(); };
+    icon(nextButton, "next", "Next pattern");
+    nextButton.onClick = [this] { stepPattern(+1); };
+    style(lengthButton, "dropdown");
+    lengthButton.setTooltip("How long the pattern is. Its 16 steps are 1/32, 1/16 or 1/8 notes.");
+    lengthButton.onClick = [this] { showLengthMenu(); };
+
+    auto bar = [this](juce::Slider& slider, const char* name, const char* tip, const char* parameterId,
+                      std::unique_ptr<juce::SliderParameterAttachment>& attachment)
+    {
+        slider.setName(name);
+        slider.setSliderStyle(juce::Slider::LinearBar);
+        slider.setTextBoxStyle(juce::Slider::NoTextBox, false, 0, 0);
+        slider.setTooltip(tip);
+        if (auto* parameter = processor.getParameterState().getParameter(parameterId))
+            attachment = std::make_unique<juce::SliderParameterAttachment>(*parameter, slider);
+    };
+    bar(mixSlider, "Mix", "Mix: how much of the effect you hear against the untouched input. Drag across it.",
+        ZovuvozParams::mix, mixAttachment);
+    bar(smoothSlider, "Smooth",
+        "Smooth: how long a repeat dips before each jump back. Longer is softer, shorter is punchier.",
+        ZovuvozParams::smooth, smoothAttachment);
+
+    style(moreButton, "segment");
+    moreButton.onClick = [this] { showVariantMenu(); };
+    style(deleteButton, "ghost");
+    deleteButton.onClick = [this] { deleteSelectedBlocks(); };
+}
+
+void ZovuvozEditor::makeWordmark()
+{
+    const void* data = VantrelAssets::wordmark_svg;
+    const auto size = static_cast<size_t>(VantrelAssets::wordmark_svgSize);
+    juce::MemoryInputStream stream(data, size, false);
+    if (juce::ImageFileFormat::findImageFormatForStream(stream) != nullptr)
+    {
+        auto image = std::make_unique<juce::DrawableImage>();
+        image->setImage(juce::ImageFileFormat::loadFrom(data, size));
+        wordmark = std::move(image);
+        return;
+    }
+    if (auto xml = juce::XmlDocument::parse(juce::String::createStringFromData(data, static_cast<int>(size))))
+        if (xml->hasTagName("svg"))
+            wordmark = juce::Drawable::createFromSVG(*xml);
+}
+
+void ZovuvozEditor::addControls()
+{
+    addAndMakeVisible(content);
+    content.addAndMakeVisible(grid);
+    content.addAndMakeVisible(timeLine);
+    for (auto& b : slotButtons)
+        content.addAndMakeVisible(b);
+    for (auto& b : toolButtons)
+        content.addAndMakeVisible(b);
+    for (juce::Component* c : std::initializer_list<juce::Component*>{
+             &undoButton, &redoButton, &settingsButton, &categoryButton, &presetList, &saveButton,
+             &previousButton, &patternButton, &nextButton, &lengthButton, &mixSlider, &smoothSlider,
+             &moreButton, &deleteButton})
+        content.addAndMakeVisible(c);
+    content.addChildComponent(settingsPanel);
+    content.addChildComponent(namePrompt);
+}
+
+// Slots, tools and variants ---------------------------------------------------------
+
+void ZovuvozEditor::showSlot(int n)
+{
+    n = std::clamp(n, 0, kSlots - 1);
+    if (n != grid.getSlot())
+    {
+        grid.setSlot(n);
+        grid.resetGesture();
+        grid.clearSelection();
+        grid.repaint();
+    }
+    viewedSlot = n;
+    timeLine.setSlot(n);
+    timeLine.repaint();
+    for (int i = 0; i < kSlots; ++i)
+        slotButtons[static_cast<size_t>(i)].setToggleState(i == n, juce::dontSendNotification);
+    setToolToggles();
+    refreshVariants();
+    refreshHeader();
+    followCategory(processor.slotPattern(n));
+    repaint();
+}
+
+void ZovuvozEditor::setToolToggles()
+{
+    for (size_t i = 0; i < toolButtons.size(); ++i)
+        toolButtons[i].setToggleState(tools()[i].mode == toolState.mode, juce::dontSendNotification);
+}
+
+void ZovuvozEditor::pickTool(int mode)
+{
+    toolState.mode = std::clamp(mode, 0, modeCount - 1);
+    grid.clearSelection();
+    setToolToggles();
+    refreshVariants();
+    repaint();
+}
+
+void ZovuvozEditor::selectionChanged()
+{
+    if (grid.hasSelection())
+    {
+        const auto selected = grid.selectedBlocks();
+        if (!selected.empty())
+            toolState.mode = grid.shownPattern().blocks[static_cast<size_t>(selected.front())].mode;
+    }
+    setToolToggles();
+    refreshVariants();
+    repaint();
+}
+
+int ZovuvozEditor::shownMode() const
+{
+    const auto selected = grid.selectedBlocks();
+    if (selected.empty())
+        return toolState.mode;
+    return grid.shownPattern().blocks[static_cast<size_t>(selected.front())].mode;
+}
+
+int ZovuvozEditor::pickedVariant(int mode, const std::vector<int>& selected, const Pattern& pattern) const
+{
+    if (!selected.empty())
+        return pattern.blocks[static_cast<size_t>(selected.front())].variant;
+    return toolState.variants[static_cast<size_t>(mode)];
+}
+
+void ZovuvozEditor::pickVariant(int k)
+{
+    const auto selected = grid.selectedBlocks();
+    const auto pattern = grid.shownPattern();
+    const int m =
+        selected.empty() ? toolState.mode : pattern.blocks[static_cast<size_t>(selected.front())].mode;
+    toolState.variants[static_cast<size_t>(m)] = k;
+    if (!selected.empty())
+    {
+        auto text = serialisePattern(pattern);
+        for (int index : selected)
+            if (pattern.blocks[static_cast<size_t>(index)].mode == m)
+                text = setVariant(text, index, k);
+        if (auto changed = parsePattern(text))
+            storeViewed(*changed);
+    }
+    refreshVariants();
+}
+
+void ZovuvozEditor::deleteSelectedBlocks()
+{
+    if (!grid.hasSelection())
+        return;
+    const auto pattern = grid.shownPattern();
+    auto text = serialisePattern(pattern);
+    // The ranges come from the pattern before any erase: an erase may split or
+    // renumber the blocks after it.
+    for (int index : grid.selectedBlocks())
+    {
+        const auto& b = pattern.blocks[static_cast<size_t>(index)];
+        text = erase(text, b.start, b.start + b.length, 1 << laneOf(b.mode));
+    }
+    if (auto changed = parsePattern(text))
+        storeViewed(*changed);
+    grid.clearSelection();
+    grid.repaint();
+}
+
+void ZovuvozEditor::storeViewed(const Pattern& pattern)
+{
+    processor.setSlotPattern(viewedSlot, pattern);
+}
+
+// Window size --------------------------------------------------------------------
+
+void ZovuvozEditor::applyScale()
+{
+    applyScale(UiSettings::shared().getScale());
+}
+
+void ZovuvozEditor::applyScale(float scale)
+{
+    const float s = std::isnan(scale) ? UiSettings::kMinScale
+                                      : std::clamp(scale, UiSettings::kMinScale, UiSettings::kMaxScale);
+    content.setTransform(juce::AffineTransform::scale(s));
+    content.setBounds(0, 0, kDesignWidth, kDesignHeight);
+    setSize(juce::roundToInt(static_cast<float>(kDesignWidth) * s),
+            juce::roundToInt(static_cast<float>(kDesignHeight) * s));
+}
+
+// Following the processor -----------------------------------------------------------
+
+void ZovuvozEditor::timerCallback()
+{
+    const int shown = processor.getShownSlot();
+    if (shown != viewedSlot)
+        showSlot(shown);
+
+    const auto& published = processor.enginePublished(0);
+    const auto updates = published.updates.load(std::memory_order_relaxed);
+    if (updates != lastUpdates)
+    {
+        lastUpdates = updates;
+        staleTicks = 0;
+    }
+    else if (staleTicks < kStaleTicks)
+    {
+        ++staleTicks;
+    }
+    const bool playheadShown = published.playing.load(std::memory_order_relaxed) &&
+                               staleTicks < kStaleTicks &&
+                               published.slot.load(std::memory_order_relaxed) == viewedSlot;
+    const double position = published.position.load(std::memory_order_relaxed);
+    if (playheadShown != grid.isPlayheadShown() || position != grid.getPlayheadPosition())
+    {
+        grid.setPlayhead(playheadShown, position);
+        grid.repaint();
+    }
+    if (playheadShown != timeLine.isPlayheadShown() || position != timeLine.getPlayheadPosition())
+    {
+        timeLine.setPlayhead(playheadShown, position);
+        timeLine.repaint();
+    }
+
+    undoButton.setEnabled(processor.canUndo());
+    redoButton.setEnabled(processor.canRedo());
+}
+
+void ZovuvozEditor::changeListenerCallback(juce::ChangeBroadcaster*)
+{
+    grid.recheckSelection();
+    grid.repaint();
+    timeLine.repaint();
+    refreshVariants();
+    refreshHeader();
+    content.repaint();
+}
+
+} // namespace vantrel

@@ -1,0 +1,53 @@
+// Loads the built bundle through JUCE's VST3 hosting, the way a DAW does. The
+// test's main thread is the host's message thread.
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+namespace vantrel::test
+{
+
+/** The bundle under test: $VANTREL_BUNDLE when set, else the one this build made. */
+juce::File bundle();
+
+/** The module inside the bundle (Contents/x86_64-linux/Vantrel.so). */
+juce::File moduleFile();
+
+/** The descriptions a scan of the bundle finds. */
+juce::OwnedArray<juce::PluginDescription> scan();
+
+/** A new instance of the plug-in, or nullptr (with a test failure) when it cannot be made. */
+std::unique_ptr<juce::AudioPluginInstance> instantiate(double sampleRate = 48000.0, int blockSize = 512);
+
+/** The host-side parameter with this display name, or nullptr. */
+juce::AudioProcessorParameter* parameter(juce::AudioPluginInstance& plugin, const juce::String& name);
+
+/** The first 14 host parameters: the plug-in's own, in host order. */
+juce::Array<juce::AudioProcessorParameter*> ownParameters(juce::AudioPluginInstance& plugin);
+
+/** Selects pattern slot 12, the default bank's "Empty", through the "Pattern" parameter. */
+void selectEmptyPattern(juce::AudioPluginInstance& plugin);
+
+/** A host transport playing at 120 BPM in 4/4 from song position 0; the host
+    moves it on by each block it processes. */
+class PlayingTransport : public juce::AudioPlayHead
+{
+public:
+    explicit PlayingTransport(double sampleRate) : rate(sampleRate) {}
+
+    /** [audio thread] */
+    juce::Optional<PositionInfo> getPosition() const override;
+    /** Moves the song position past a processed block. [audio thread] */
+    void advance(int samples) noexcept { position += samples; }
+
+private:
+    double rate;
+    juce::int64 position = 0;
+};
+
+/** Fills a buffer with white noise at about -6 dBFS. */
+void fillNoise(juce::AudioBuffer<float>& buffer, juce::Random& random);
+
+} // namespace vantrel::test

@@ -1,0 +1,211 @@
+// The two backends the page talks to, with the same operations: `nativeBackend` in the
+// plug-in (the processor owns everything; the page keeps a mirror) and the browser
+// backend (state, undo and library kept in the page) for a preview in a plain browser.
+
+export const LIBRARY_KINDS = ['patterns', 'blocks', 'blockcats', 'gates', 'curves', 'rhythms'];
+const UNDO_DEPTH = 200;
+
+/** Every slot text normalised through the model's parse. */
+function normalised(state, model) {
+    return { ...state, slots: state.slots.map((text) => model.parse(text).text) };
+}
+
+/** Listeners and the parts both backends share. */
+function base(model, state) {
+    const listeners = [];
+    const self = {
+        S: normalised(state, model),
+        onChange(listener) {
+            listeners.push(listener);
+        },
+        emit() {
+            for (const listener of listeners) listener(self.S);
+        },
+        adopt(next) {
+            self.S = normalised(next, model);
+            self.emit();
+        },
+    };
+    return self;
+}
+
+/**
+ * The plug-in's backend over a connected bridge. A change is applied to the mirror at
+ * once and sent with a change number one higher than the last; a "state" older than the
+ * last change sent is dropped, so it never undoes newer edits on the page.
+ */
+export function nativeBackend(bridge, hello, model, frame = (f) => requestAnimationFrame(f)) {
+    const self = base(model, hello.state);
+    let sent = 0;
+    let audition = null; // the latest drag audition not yet sent
+    let auditioned = '';
+    const change = (apply, name, ...args) => {
+        apply(self.S);
+        self.emit();
+        return bridge.invoke(name, ...args, ++sent);
+    };
+    bridge.on('state', (state) => {
+        if (typeof state.seq === 'number' && state.seq < sent) return;
+        self.adopt(state);
+    });
+    Object.assign(self, {
+        native: true,
+        library: hello.library,
+        setPattern: (slot, text) => change((S) => (S.slots[slot] = text), 'setPattern', slot, text),
+        setSlot: (slot) => change((S) => (S.slot = slot), 'setSlot', slot),
+        setParam: (id, value) => change((S) => (S[id] = value), 'setParam', id, value),
+        setChain: (text) => change((S) => (S.chain = text), 'setChain', text),
+        setPreview: (on) => change((S) => (S.preview = on), 'setPreview', on),
+        setNotice(key, value) {
+            self.S.notices = { ...self.S.notices, [key]: value };
+            self.emit();
+            return bridge.invoke('setNotice', key, value);
+        },
+        openNews: () => bridge.invoke('openNews'),
+        checkUpdates: () => bridge.invoke('checkUpdates'),
+        download: () => bridge.invoke('download'),
+        setScale: (scale) => bridge.invoke('setScale', scale),
+        showLayer: (layer) => bridge.invoke('showLayer', layer),
+        copy: (text) => bridge.invoke('copy', text),
+        paste: () => bridge.invoke('paste'),
+        ready: (report) => bridge.invoke('ready', report),
+        log: (message) => bridge.invoke('log', message),
+        async libraryCall(action, kind, name, text, category) {
+            const answer = await bridge.invoke('library', action, kind, name, text, category);
+            if (answer && answer.library) self.library = answer.library;
+            return answer;
+        },
+        /** Holds the latest drag audition and sends it at most once an animation frame; "" ends it at once. */
+        audition(slot, text) {
+            if (text === '') {
+                audition = null;
+                if (auditioned !== '') bridge.invoke('auditionPattern', slot, '');
+                auditioned = '';
+                return;
+            }
+            const waiting = audition !== null;
+            audition = { slot, text };
+            if (waiting) return;
+            frame(() => {
+                if (!audition || audition.text === auditioned) {
+                    audition = null;
+                    return;
+                }
+                auditioned = audition.text;
+                bridge.invoke('auditionPattern', audition.slot, audition.text);
+                audition = null;
+            });
+        },
+        gesture: (id, starting) => bridge.invoke('gesture', id, starting),
+        undo: () => bridge.invoke('undo'),
+        redo: () => bridge.invoke('redo'),
+    });
+    bridge.on('library', (library) => {
+        self.library = library;
+        self.emit();
+    });
+    return self;
+}
+
+/** The starting state in a browser: the catalog's default bank and default values. */
+export function defaultState(cat) {
+    return {
+        slots: cat.bank.slice(), slot: 0, mix: 100, smooth: 4, band: 0, bandSplit: 200, midi: true, sync: 0,
+        held: false, run: false, chain: '1x1,2x1', chainOn: false, chainStep: -1, retrigger: false, hits: 0,
+        resample: 0, refreshAll: 0, preview: false, notices: {}, canUndo: false, canRedo: false,
+        update: { available: false, version: '', busy: false }, seq: 0,
+    };
+}
+
+/** The backend of a page running in a plain browser: everything stays in the page. */
+export function browserBackend(model, storage = globalThis.localStorage) {
+    const self = base(model, defaultState(model.catalog));
+    const undoStack = [];
+    const redoStack = [];
+    let clipboard = '';
+    const readList = (kind) => {
+        try {
+            const list = JSON.parse(storage.getItem('vantrel.' + kind) || '[]');
+            return Array.isArray(list) ? list : [];
+        } catch {
+            return [];
+        }
+    };
+    const flags = () => {
+        self.S.canUndo = undoStack.length > 0;
+        self.S.canRedo = redoStack.length > 0;
+    };
+    const swap = (from, to) => {
+        const slots = from.pop();
+        if (!slots) return false;
+        to.push(self.S.slots);
+        const changed = slots.findIndex((text, i) => text !== self.S.slots[i]);
+        self.S.slots = slots;
+        if (changed >= 0) self.S.slot = changed;
+        flags();
+        self.emit();
+        return true;
+    };
+    const set = (key, value) => {
+        self.S[key] = value;
+        self.emit();
+        return Promise.resolve(true);
+    };
+    self.library = Object.fromEntries(LIBRARY_KINDS.map((kind) => [kind, readList(kind)]));
+    Object.assign(self, {
+        native: false,
+        setPattern(slot, text) {
+            if (self.S.slots[slot] === text) return Promise.resolve(true);
+            undoStack.push(self.S.slots);
+            if (undoStack.length > UNDO_DEPTH) undoStack.shift();
+            redoStack.length = 0;
+            self.S.slots = self.S.slots.slice();
+            self.S.slots[slot] = model.parse(text).text;
+            flags();
+            self.emit();
+            return Promise.resolve(true);
+        },
+        setSlot: (slot) => set('slot', slot),
+        setParam: (id, value) => set(id, value),
+        setChain: (text) => set('chain', text),
+        setPreview: (on) => set('preview', on),
+        setNotice(key, value) {
+            self.S.notices = { ...self.S.notices, [key]: value };
+            self.emit();
+            return Promise.resolve(true);
+        },
+        openNews: () => Promise.resolve(true),
+        checkUpdates: () => Promise.resolve(true),
+        download: () => Promise.resolve(true),
+        setScale: (scale) => Promise.resolve(scale),
+        showLayer: () => Promise.resolve(true),
+        copy(text) {
+            clipboard = 'Vantrel pattern: ' + text;
+            return Promise.resolve(true);
+        },
+        paste() {
+            const text = clipboard.trim();
+            const prefix = 'Vantrel pattern: ';
+            return Promise.resolve(text.startsWith(prefix) ? model.parse(text.slice(prefix.length)).text : '');
+        },
+        ready: () => Promise.resolve(true),
+        log: (message) => {
+            console.error('Vantrel', message);
+            return Promise.resolve(true);
+        },
+        libraryCall(action, kind, name, text, category) {
+            if (!LIBRARY_KINDS.includes(kind)) return Promise.resolve({ ok: action === 'remove', library: self.library });
+            const list = readList(kind).filter((entry) => entry.name.toLowerCase() !== name.toLowerCase());
+            if (action === 'save') list.push(category ? { name, text, category } : { name, text });
+            list.sort((a, b) => a.name.localeCompare(b.name, undefined, { numeric: true }));
+            storage.setItem('vantrel.' + kind, JSON.stringify(list));
+            self.library = { ...self.library, [kind]: list };
+            return Promise.resolve({ ok: true, library: self.library });
+        },
+        audition: () => {},
+        gesture: () => Promise.resolve(true),
+        undo: () => Promise.resolve(swap(undoStack, redoStack)),
+        redo: () => Promise.resolve(swap(redoStack, undoStack)),
+    });
+    return self;
+}

@@ -1,0 +1,424 @@
+// The pattern grid: three lanes under a ruler, drawn on a canvas, and the gestures that
+// edit them. Every edit is one model call on the text the gesture began with, so
+// dragging back and forth never accumulates; the result is committed once on release.
+import { blockColour } from './colours.mjs';
+
+export const RULER = 30;
+export const LANE_GAP = 10;
+export const BOTTOM = 8;
+export const COLLAPSED = 34;
+const DRAG_START = 3; // px of movement before a press becomes a drag
+const GRAB = 14; // px either side of an edge that resize it
+const DOUBLE_PRESS_MS = 450;
+const EASE_MS = 200;
+const LANE_NAMES = ['PATTERN', 'VOLUME', 'FILTER'];
+
+/** The lanes' top and height for a canvas of `height` px with `focus` open. */
+export function laneHeights(height, focus) {
+    const open = height - RULER - 2 * LANE_GAP - BOTTOM - 2 * COLLAPSED;
+    return [0, 1, 2].map((lane) => (lane === focus ? open : COLLAPSED));
+}
+
+export function laneTops(heights) {
+    const tops = [];
+    let y = RULER;
+    for (const h of heights) {
+        tops.push(y);
+        y += h + LANE_GAP;
+    }
+    return tops;
+}
+
+const laneMask = (lane) => 1 << lane;
+
+export function createGrid(canvas, page) {
+    const { model, cat } = page;
+    const STEP = cat.ticksPerStep;
+    const TICKS = cat.steps * STEP;
+    let width = 0;
+    let height = 0;
+    let heights = null; // drawn heights, eased toward the focus lane's
+    let ease = null; // {from, to, start}
+    let lastPress = { lane: -1, time: 0 };
+
+    const tickX = (tick) => (tick / TICKS) * width;
+    const xTick = (x) => Math.max(0, Math.min(TICKS, (x / width) * TICKS));
+    const target = () => laneHeights(height, page.ui.focus);
+
+    function layout() {
+        const rect = canvas.getBoundingClientRect();
+        const scale = page.stageScale();
+        width = rect.width / scale;
+        height = rect.height / scale;
+        const ratio = Math.min(3, Math.max(1, (globalThis.devicePixelRatio || 1) * scale));
+        canvas.width = Math.round(width * ratio);
+        canvas.height = Math.round(height * ratio);
+        canvas.getContext('2d').setTransform(ratio, 0, 0, ratio, 0, 0);
+        heights = target();
+        ease = null;
+    }
+
+    /** Starts easing the lanes toward the focus lane's layout. */
+    function refocus() {
+        const to = target();
+        const reduced = globalThis.matchMedia && matchMedia('(prefers-reduced-motion: reduce)').matches;
+        if (!heights || reduced) heights = to;
+        else ease = { from: heights.slice(), to, start: performance.now() };
+    }
+
+    function currentHeights(now) {
+        if (!ease) return heights;
+        const t = Math.min(1, (now - ease.start) / EASE_MS);
+        const k = 1 - Math.pow(1 - t, 3);
+        heights = ease.from.map((h, i) => h + (ease.to[i] - h) * k);
+        if (t >= 1) ease = null;
+        return heights;
+    }
+
+    /** Lane under a y position, or -1 above the lanes or between them. */
+    function laneAt(y) {
+        const tops = laneTops(heights);
+        for (let lane = 0; lane < 3; ++lane) if (y >= tops[lane] && y < tops[lane] + heights[lane]) return lane;
+        return -1;
+    }
+
+    function blockAt(blocks, lane, tick) {
+        return blocks.findIndex((b) => b.lane === lane && tick >= b.start && tick < b.start + b.length);
+    }
+
+    const selected = (b, sel) => sel && sel.lanes & laneMask(b.lane) && b.start >= sel.start && b.start + b.length <= sel.end;
+
+    // Drawing ---------------------------------------------------------------------
+
+    function drawPeaks(ctx, top, h, blocks, text, beats) {
+        const peaks = page.peaks;
+        if (!peaks || peaks.length !== TICKS) return;
+        const mid = top + h / 2;
+        const amp = h / 2 - 3;
+        ctx.fillStyle = 'rgba(242, 239, 232, 0.12)';
+        ctx.beginPath();
+        for (let t = 0; t < TICKS; ++t) {
+            const a = (peaks[t] / 99) * amp;
+            ctx.rect(tickX(t), mid - a, tickX(t + 1) - tickX(t) + 0.5, 2 * a);
+        }
+        ctx.fill();
+        // What the time blocks play: the input peak at the position the output reads from.
+        const timeBlocks = blocks.filter((b) => b.lane === 0);
+        if (timeBlocks.length === 0) return;
+        const points = 2 * TICKS;
+        const lags = model.timeline(text, points);
+        const ticksPerBeat = TICKS / beats;
+        ctx.save();
+        ctx.beginPath();
+        for (const b of timeBlocks) ctx.rect(tickX(b.start), top, tickX(b.start + b.length) - tickX(b.start), h);
+        ctx.clip();
+        ctx.fillStyle = 'rgba(18, 19, 23, 0.16)';
+        ctx.beginPath();
+        const source = (i) => (((i / 2 - lags[i] * ticksPerBeat) % TICKS) + TICKS) % TICKS;
+        for (let i = 0; i < points; ++i) {
+            if (lags[i] < 0) continue;
+            const from = source(i);
+            let peak = peaks[Math.floor(from)];
+            if (i + 1 < points && lags[i + 1] >= 0) {
+                const to = source(i + 1);
+                if (Math.abs(to - from) <= 8)
+                    for (let t = Math.ceil(Math.min(from, to)); t <= Math.max(from, to) && t < TICKS; ++t) peak = Math.max(peak, peaks[t]);
+            }
+            const a = (peak / 99) * amp;
+            ctx.rect(tickX(i / 2), mid - a, tickX(0.5) + 0.5, 2 * a);
+        }
+        ctx.fill();
+        ctx.restore();
+    }
+
+    function drawBlock(ctx, b, top, h, beats, t) {
+        const x0 = tickX(b.start);
+        const w = Math.max(2, tickX(b.start + b.length) - x0 - 1);
+        const colour = blockColour(b, cat, t);
+        if (b.lane === 0) {
+            // Standing up: a hard darker side under and to the right of the face.
+            const side = 3;
+            ctx.fillStyle = 'rgba(0, 0, 0, 0.45)';
+            ctx.fillRect(x0 + side, top + side, w, h - side);
+            ctx.fillStyle = colour;
+            ctx.fillRect(x0, top, w - side, h - side);
+        } else {
+            ctx.fillStyle = colour;
+            ctx.fillRect(x0, top + 2, w, h - 4);
+        }
+        // The shape the block plays, in ink.
+        if (w > 10 && h > 2 * COLLAPSED) {
+            const blockBeats = (b.length / TICKS) * beats;
+            const points = model.glyph(b.mode, b.variant, blockBeats, 24);
+            if (Array.isArray(points) && points.length > 1) {
+                ctx.strokeStyle = 'rgba(18, 19, 23, 0.7)';
+                ctx.lineWidth = 1.5;
+                ctx.beginPath();
+                const gx = x0 + 4;
+                const gw = w - 11;
+                const gy = top + 22; // under the label
+                const gh = h - 30;
+                points.forEach(([px, py], i) => {
+                    const x = gx + px * gw;
+                    const y = gy + (1 - Math.max(0, Math.min(1, py))) * gh;
+                    if (i === 0) ctx.moveTo(x, y);
+                    else ctx.lineTo(x, y);
+                });
+                ctx.stroke();
+            }
+        }
+        const mode = cat.modes.find((m) => m.id === b.mode);
+        const label = mode && mode.variants[b.variant] ? mode.variants[b.variant].label : mode ? mode.label : b.mode;
+        if (w > 36 && h > 24) {
+            ctx.fillStyle = t.ink;
+            ctx.font = '700 11px Sora, sans-serif';
+            ctx.fillText(label, x0 + 5, h > 2 * COLLAPSED ? top + 15 : top + h / 2 + 4, w - 10);
+        }
+    }
+
+    function draw(now = performance.now()) {
+        if (!heights) layout();
+        const ctx = canvas.getContext('2d');
+        const t = page.tokens;
+        const text = page.G ? page.G.preview : page.shownText();
+        const parsed = model.parse(text);
+        const sel = page.G ? page.G.sel || page.ui.sel : page.ui.sel;
+        const hs = currentHeights(now);
+        const tops = laneTops(hs);
+        ctx.fillStyle = t.bg;
+        ctx.fillRect(0, 0, width, height);
+
+        // Ruler: beat numbers over every fourth step, dots over the others.
+        for (let s = 0; s < cat.steps; ++s) {
+            const x = tickX(s * STEP);
+            if (s % 4 === 0) {
+                ctx.fillStyle = s === 0 ? t.fg : t.muted;
+                ctx.font = '900 13px Unbounded, "Arial Black", sans-serif';
+                ctx.fillText(String(s / 4 + 1), x + 4, 20);
+            } else {
+                ctx.fillStyle = t.muted;
+                ctx.fillRect(x + tickX(STEP) / 2 - 1.5, 14, 3, 3);
+            }
+        }
+
+        for (let lane = 0; lane < 3; ++lane) {
+            const top = tops[lane];
+            const h = hs[lane];
+            ctx.fillStyle = t.lane;
+            ctx.fillRect(0, top, width, h);
+            ctx.fillStyle = 'rgba(255, 255, 255, 0.025)';
+            for (let g = 1; g < cat.steps / 4; g += 2) ctx.fillRect(tickX(g * 4 * STEP), top, tickX(4 * STEP), h);
+            for (let s = 1; s < cat.steps; ++s) {
+                const beat = s % 4 === 0;
+                ctx.fillStyle = beat ? t.beat : t.step;
+                ctx.fillRect(Math.round(tickX(s * STEP)) - (beat ? 1 : 0), top, beat ? 2 : 1, h);
+            }
+            if (lane === 0) drawPeaks(ctx, top, h, parsed.blocks, text, parsed.beats);
+            for (const b of parsed.blocks) if (b.lane === lane) drawBlock(ctx, b, top, h, parsed.beats, t);
+
+            // The lane's name, unless a block lies under it.
+            ctx.font = '900 11px Unbounded, "Arial Black", sans-serif';
+            const open = lane === page.ui.focus;
+            const nameWidth = ctx.measureText(LANE_NAMES[lane]).width;
+            const nx = open ? 8 : width / 2 - nameWidth / 2;
+            const covered = parsed.blocks.some((b) => b.lane === lane && tickX(b.start) < nx + nameWidth && tickX(b.start + b.length) > nx);
+            if (!covered) {
+                ctx.fillStyle = t.muted;
+                ctx.fillText(LANE_NAMES[lane], nx, open ? top + 16 : top + h / 2 + 4);
+            }
+        }
+
+        // The selection: outlines, resize handles on a block selected alone, a bar under a run.
+        const chosen = parsed.blocks.filter((b) => selected(b, sel));
+        for (const b of chosen) {
+            const x0 = tickX(b.start);
+            const x1 = tickX(b.start + b.length) - 1;
+            const top = tops[b.lane];
+            const h = hs[b.lane];
+            ctx.strokeStyle = t.fg;
+            ctx.lineWidth = 3;
+            ctx.strokeRect(x0 + 1.5, top + 1.5, x1 - x0 - 3, h - 3);
+            if (chosen.length === 1 && x1 - x0 > 30) {
+                ctx.fillStyle = t.fg;
+                ctx.fillRect(x0 + 6, top + h / 2 - 8, 4, 16);
+                ctx.fillRect(x1 - 10, top + h / 2 - 8, 4, 16);
+            }
+        }
+        if (chosen.length > 1) {
+            const last = Math.max(...chosen.map((b) => b.lane));
+            ctx.fillStyle = t.fg;
+            ctx.fillRect(tickX(sel.start), tops[last] + hs[last] + 2, tickX(sel.end) - tickX(sel.start), 4);
+        }
+
+        const playTick = page.playTick(parsed.beats);
+        if (playTick !== null) {
+            ctx.fillStyle = t.fg;
+            ctx.fillRect(tickX(playTick) - 1, RULER, 2, tops[2] + hs[2] - RULER);
+        }
+        return ease !== null;
+    }
+
+    // Gestures --------------------------------------------------------------------
+
+    function point(event) {
+        const rect = canvas.getBoundingClientRect();
+        const scale = page.stageScale();
+        return { x: (event.clientX - rect.left) / scale, y: (event.clientY - rect.top) / scale };
+    }
+
+    const snap = (tick, fine) => (fine ? Math.round(tick) : Math.round(tick / STEP) * STEP);
+
+    function paintMode(lane) {
+        if (lane === 1) return 'mute';
+        if (lane === 2) return 'filter';
+        return page.tool.mode;
+    }
+
+    /** The text the gesture would leave with the pointer at `p`. */
+    function preview(G, p, shift, alt) {
+        const original = G.original;
+        const tick = xTick(p.x);
+        if (G.kind === 'painting') {
+            const step = Math.min(cat.steps - 1, Math.floor(tick / STEP));
+            const from = Math.min(step, G.anchor) * STEP;
+            const to = (Math.max(step, G.anchor) + 1) * STEP;
+            const mode = paintMode(G.lane);
+            G.sel = { start: from, end: to, lanes: laneMask(G.lane) };
+            return model.paint(original, from, to, mode, page.tool.variants[mode] ?? -1);
+        }
+        if (G.kind === 'moving' || G.kind === 'movingRun') {
+            const { start, end, lanes } = G.range;
+            const span = end - start;
+            const at = Math.max(0, Math.min(TICKS - span, snap(tick - G.grab, shift)));
+            // What is lifted and what stays behind do not depend on the pointer: work them out once.
+            G.snippet ??= model.lift(original, start, G.kind === 'movingRun' ? end : start + 1, lanes);
+            G.erased ??= model.erase(original, start, end, lanes);
+            const snippet = G.snippet;
+            const base = alt ? original : G.erased;
+            G.sel = { start: at, end: at + span, lanes };
+            return at === start && !alt ? original : model.stamp(base, snippet, at);
+        }
+        if (G.kind === 'resizingStart' || G.kind === 'resizingEnd') {
+            const b = G.block;
+            let start = b.start;
+            let end = b.start + b.length;
+            if (G.kind === 'resizingStart') start = Math.max(0, Math.min(end - 1, snap(tick, shift)));
+            else end = Math.min(TICKS, Math.max(start + 1, snap(tick, shift)));
+            G.sel = { start, end, lanes: laneMask(b.lane) };
+            return model.resize(original, G.index, start, end);
+        }
+        return original;
+    }
+
+    function update(event) {
+        const G = page.G;
+        if (!G) {
+            // Where a pasted snippet lands: the step under the pointer.
+            const p = point(event);
+            page.ui.hoverTick = laneAt(p.y) >= 0 ? Math.min(cat.steps - 1, Math.floor(xTick(p.x) / STEP)) * STEP : null;
+            return;
+        }
+        const p = point(event);
+        if (!G.dragging) {
+            if (Math.hypot(p.x - G.press.x, p.y - G.press.y) < DRAG_START && G.kind !== 'painting') return;
+            G.dragging = true;
+        }
+        G.preview = preview(G, p, event.shiftKey, event.altKey);
+        if (G.preview !== G.original) {
+            G.auditioned = true;
+            page.audition(G.preview);
+        }
+        page.requestDraw();
+    }
+
+    /** Ends the gesture: commits its preview once, or selects what a click pressed. */
+    function finish(commit) {
+        const G = page.G;
+        if (!G) return;
+        page.G = null;
+        if (G.auditioned) page.audition('');
+        if (!commit) {
+            page.requestDraw();
+            return;
+        }
+        if (!G.dragging && G.kind !== 'painting') {
+            const b = G.block;
+            const own = { start: b.start, end: b.start + b.length, lanes: laneMask(b.lane) };
+            const sel = page.ui.sel;
+            page.ui.sel =
+                G.shift && sel
+                    ? { start: Math.min(sel.start, own.start), end: Math.max(sel.end, own.end), lanes: sel.lanes | own.lanes }
+                    : own;
+            page.render();
+            return;
+        }
+        page.ui.sel = G.sel || page.ui.sel;
+        if (G.preview !== G.original) page.setPattern(G.preview);
+        else page.render();
+    }
+
+    function press(event) {
+        if (event.button === 1 || page.G) return;
+        const p = point(event);
+        const lane = laneAt(p.y);
+        if (lane < 0) return;
+        const text = page.shownText();
+        const blocks = model.parse(text).blocks;
+        const tick = xTick(p.x);
+        const index = blockAt(blocks, lane, tick);
+        event.preventDefault();
+
+        if (event.button === 2) {
+            if (index >= 0) {
+                const b = blocks[index];
+                page.ui.sel = null;
+                page.setPattern(model.erase(text, b.start, b.start + b.length, laneMask(lane)));
+            }
+            return;
+        }
+        if (lane !== page.ui.focus) {
+            const now = performance.now();
+            if (lastPress.lane === lane && now - lastPress.time < DOUBLE_PRESS_MS) {
+                page.ui.focus = lane;
+                refocus();
+                page.render();
+            }
+            lastPress = { lane, time: now };
+            return;
+        }
+        const G = { original: text, preview: text, lane, press: p, dragging: false, shift: event.shiftKey, auditioned: false };
+        if (index >= 0) {
+            const b = blocks[index];
+            const x0 = tickX(b.start);
+            const x1 = tickX(b.start + b.length);
+            const zone = Math.min(GRAB, (x1 - x0) / 3);
+            Object.assign(G, { block: b, index, grab: tick - b.start });
+            const sel = page.ui.sel;
+            const inRun = selected(b, sel) && blocks.filter((o) => selected(o, sel)).length > 1;
+            if (inRun) Object.assign(G, { kind: 'movingRun', range: { ...sel }, grab: tick - sel.start });
+            else if (p.x - x0 < zone) G.kind = 'resizingStart';
+            else if (x1 - p.x < zone) G.kind = 'resizingEnd';
+            else Object.assign(G, { kind: 'moving', range: { start: b.start, end: b.start + b.length, lanes: laneMask(lane) } });
+        } else {
+            Object.assign(G, { kind: 'painting', anchor: Math.min(cat.steps - 1, Math.floor(tick / STEP)) });
+        }
+        page.G = G;
+        canvas.setPointerCapture(event.pointerId);
+        if (G.kind === 'painting') update(event);
+    }
+
+    canvas.addEventListener('pointerdown', press);
+    canvas.addEventListener('pointermove', update);
+    canvas.addEventListener('pointerup', (event) => {
+        if (page.G) update(event);
+        finish(true);
+    });
+    // A release that never arrives ends the drag where it was.
+    canvas.addEventListener('lostpointercapture', () => finish(true));
+    globalThis.addEventListener('blur', () => finish(true));
+    document.addEventListener('visibilitychange', () => document.hidden && finish(true));
+    canvas.addEventListener('contextmenu', (event) => event.preventDefault());
+    canvas.addEventListener('pointerleave', () => (page.ui.hoverTick = null));
+
+    return { draw, layout, refocus, cancel: () => finish(false), tickX, laneTops: () => laneTops(heights) };
+}

@@ -1,0 +1,46 @@
+// One pop-up menu at a time, under the element that opened it; a press outside closes it.
+
+const menuEl = () => document.getElementById('menu');
+let closeHandler = null;
+
+export function menuOpen() {
+    return !menuEl().hidden;
+}
+
+export function closeMenu() {
+    menuEl().hidden = true;
+    menuEl().replaceChildren();
+    if (closeHandler) document.removeEventListener('pointerdown', closeHandler, true);
+    closeHandler = null;
+}
+
+/** Items: {label, action, disabled, on} or '-' for a rule. */
+export function showMenu(anchor, items, scale) {
+    closeMenu();
+    const el = menuEl();
+    for (const item of items) {
+        if (item === '-') {
+            el.append(document.createElement('hr'));
+            continue;
+        }
+        const button = document.createElement('button');
+        button.textContent = (item.on ? '✓ ' : '') + item.label;
+        button.disabled = !!item.disabled;
+        button.addEventListener('click', () => {
+            closeMenu();
+            item.action();
+        });
+        el.append(button);
+    }
+    const app = document.getElementById('app').getBoundingClientRect();
+    const r = anchor.getBoundingClientRect();
+    el.style.left = (r.left - app.left) / scale + 'px';
+    el.style.top = (r.bottom - app.top) / scale + 2 + 'px';
+    el.hidden = false;
+    const appWidth = app.width / scale;
+    if (el.offsetLeft + el.offsetWidth > appWidth) el.style.left = appWidth - el.offsetWidth - 4 + 'px';
+    closeHandler = (event) => {
+        if (!el.contains(event.target)) closeMenu();
+    };
+    document.addEventListener('pointerdown', closeHandler, true);
+}
