@@ -1,7 +1,7 @@
 // Saves cut short by a crash: a child process saves over and over and is killed with
 // SIGKILL at a random moment, many times. Whatever the moment, the file left behind
 // is the one before the cut or the one being written, whole, never a torn or empty one.
-#include "TempHome.h"
+#include "temp_home.h"
 
 #include "storage/UserFiles.h"
 #include "storage/UserLibrary.h"
