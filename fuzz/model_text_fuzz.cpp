@@ -13,16 +13,17 @@ using namespace vantrel;
 namespace
 {
 
-void checkPattern(std::string_view text)
+/** A text a reader takes has a canonical form that reads back to the same value and text. */
+template <typename Read, typename Write> void checkFixedPoint(std::string_view text, Read read, Write write)
 {
-    const auto pattern = parsePattern(text);
-    if (!pattern)
+    const auto value = read(text);
+    if (!value)
         return;
-    const auto canonical = serialisePattern(*pattern);
-    const auto again = parsePattern(canonical);
+    const auto canonical = write(*value);
+    const auto again = read(canonical);
     FUZZ_CHECK(again.has_value());
-    FUZZ_CHECK(*again == *pattern);
-    FUZZ_CHECK(serialisePattern(*again) == canonical);
+    FUZZ_CHECK(*again == *value);
+    FUZZ_CHECK(write(*again) == canonical);
 }
 
 void checkSnippet(std::string_view text)
@@ -37,18 +38,6 @@ void checkSnippet(std::string_view text)
     FUZZ_CHECK(again->span == snippet->span);
     FUZZ_CHECK(again->pattern == snippet->pattern);
     FUZZ_CHECK(serialiseSnippet(*again) == canonical);
-}
-
-void checkCurve(std::string_view text)
-{
-    const auto curve = parseCurve(text);
-    if (!curve)
-        return;
-    const auto canonical = serialiseCurve(*curve);
-    const auto again = parseCurve(canonical);
-    FUZZ_CHECK(again.has_value());
-    FUZZ_CHECK(*again == *curve);
-    FUZZ_CHECK(serialiseCurve(*again) == canonical);
 }
 
 Pattern layerOf(LayerLength length)
@@ -84,9 +73,9 @@ void checkLengths(std::string_view text)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const auto text = fuzz::textOf(data, size);
-    checkPattern(text);
+    checkFixedPoint(text, parsePattern, serialisePattern);
     checkSnippet(text);
-    checkCurve(text);
+    checkFixedPoint(text, parseCurve, serialiseCurve);
     checkLengths(text);
     return 0;
 }
