@@ -206,12 +206,6 @@ int main()
         std::string text;
         while (std::getline(std::cin, text))
         {
-            // A line that is not valid UTF-8 is malformed, like one that is not JSON.
-            if (!juce::CharPointer_UTF8::isValidString(text.data(), static_cast<int>(text.size())))
-            {
-                printLine(object("error", "not a JSON line"));
-                continue;
-            }
             if (juce::String(text).trim().isEmpty())
                 continue;
             juce::String error;

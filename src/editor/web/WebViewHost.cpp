@@ -131,9 +131,6 @@ void WebViewHost::readable()
 
 void WebViewHost::handle(char type, const std::string& payload)
 {
-    // Text that is not valid UTF-8 would make a string JUCE reads past its end.
-    if (!juce::CharPointer_UTF8::isValidString(payload.data(), static_cast<int>(payload.size())))
-        return;
     const auto text = juce::String::fromUTF8(payload.data(), static_cast<int>(payload.size()));
     if (type == WebViewChannel::resourceRequest)
         answerResource(payload);
