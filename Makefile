@@ -2,7 +2,7 @@
 SHELL := /bin/bash
 .SHELLFLAGS := -eu -o pipefail -c
 
-.PHONY: deps build web test test-release test-sanitizers test-wasm demo bench screens format format-check clean
+.PHONY: deps build web test test-release test-sanitizers test-wasm demo bench screens fuzz soak format format-check clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -52,6 +52,21 @@ bench: build
 # Pictures of the native editor in out/screens/, drawn without a host.
 screens: build
 	bash scripts/make-screens.sh build/release/bin/vantrel-shot out/screens
+
+# Every fuzz target for FUZZ_SECONDS each (clang's libFuzzer with the address and
+# undefined-behaviour sanitizers). New inputs gather in build/fuzz/work; a crash is
+# written to build/fuzz/found/ (copy it into fuzz/crashes/<target>/ with its fix).
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz
+	bash scripts/run-fuzzers.sh build/fuzz/bin $(FUZZ_SECONDS)
+
+# A long randomized session of the built bundle in a host of its own (MINUTES of audio).
+MINUTES ?= 10
+SEED ?= 1
+soak: build
+	build/release/bin/vantrel-soak --minutes $(MINUTES) --seed $(SEED)
 
 format:
 	find src tests tools bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i

@@ -15,6 +15,7 @@ debian_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   emscripten
   xvfb xauth sox flac python3 clang-format
+  clang-14 libclang-rt-14-dev
   chromium fonts-dejavu-core
 )
 

@@ -4,6 +4,8 @@
 // chain.
 #include "plugin/ZavidezEdereveva.h"
 
+#include "engine/NonFinite.h"
+
 #include <cmath>
 
 namespace vantrel
@@ -100,6 +102,9 @@ void ZavidezEdereveva::renderBlock(juce::AudioBuffer<float>& buffer, juce::MidiB
         return;
 
     float* channels[2] = {buffer.getWritePointer(0), c > 1 ? buffer.getWritePointer(1) : nullptr};
+    // The host's own input still reaches the bypass path untouched (it was copied before).
+    for (int ch = 0; ch < c; ++ch)
+        replaceNonFinite(channels[ch], n);
 
     // Transport, and the preview loop in place of the input while the host is stopped.
     const auto values = params.read();
