@@ -52,8 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     constexpr auto count = WebBridge::kNativeFunctions.size();
     const auto pick = static_cast<std::size_t>(data[0]) % (count + 1);
     const auto how = data[1] % 3;
-    const auto rest =
-        juce::String::fromUTF8(reinterpret_cast<const char*>(data + 2), static_cast<int>(size - 2));
+    // Both ways in (the web view's channel and the bridge tool's input) let only
+    // well-formed UTF-8 through; the same check stands here.
+    const std::string_view bytes(reinterpret_cast<const char*>(data + 2), size - 2);
+    if (!BridgeJson::isUtf8(bytes))
+        return 0;
+    const auto rest = juce::String::fromUTF8(bytes.data(), static_cast<int>(bytes.size()));
     const juce::String name = pick < count ? juce::String(WebBridge::kNativeFunctions[pick])
                                            : rest.upToFirstOccurrenceOf("(", false, false);
 

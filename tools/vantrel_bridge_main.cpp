@@ -206,6 +206,12 @@ int main()
         std::string text;
         while (std::getline(std::cin, text))
         {
+            // A line that is not well-formed UTF-8 is malformed, like one that is not JSON.
+            if (!vantrel::BridgeJson::isUtf8(text))
+            {
+                printLine(object("error", "not a JSON line"));
+                continue;
+            }
             if (juce::String(text).trim().isEmpty())
                 continue;
             juce::String error;

@@ -9,6 +9,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <string_view>
+
 namespace vantrel::BridgeJson
 {
 
@@ -40,5 +42,14 @@ std::optional<juce::var> parse(const juce::String& text);
  * "json:", or whose rest does not parse, comes back unchanged. [any thread]
  */
 juce::var unpack(const juce::var& value);
+
+/**
+ * True when `bytes` are well-formed UTF-8: no stray or missing continuation bytes, no
+ * overlong forms, no surrogates, nothing above U+10FFFF. Bytes from outside (the web
+ * view's channel, a script's input) are checked with this before they become a
+ * juce::String, which trusts its text and can read past the end of a malformed one.
+ * [any thread]
+ */
+bool isUtf8(std::string_view bytes);
 
 } // namespace vantrel::BridgeJson

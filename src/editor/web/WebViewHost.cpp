@@ -131,6 +131,10 @@ void WebViewHost::readable()
 
 void WebViewHost::handle(char type, const std::string& payload)
 {
+    // The web-view program sends what the page gave it; anything that is not well-formed
+    // UTF-8 is dropped rather than made into a string that could be read past its end.
+    if (!BridgeJson::isUtf8(payload))
+        return;
     const auto text = juce::String::fromUTF8(payload.data(), static_cast<int>(payload.size()));
     if (type == WebViewChannel::resourceRequest)
         answerResource(payload);
