@@ -5,7 +5,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include "bridge/host_x_errors.h"
+#include "support/host_x_errors.h"
 #include "editor/web/WebEditor.h"
 #include "editor/web/WebViewHost.h"
 #include "plugin/EditorChoice.h"

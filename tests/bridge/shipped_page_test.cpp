@@ -3,7 +3,7 @@
 // set, a screenshot of the editor is written there to look at.
 #include <gtest/gtest.h>
 
-#include "bridge/host_x_errors.h"
+#include "support/host_x_errors.h"
 #include "bridge/screen_capture.h"
 #include "editor/web/WebEditor.h"
 #include "plugin/processor_harness.h"

@@ -2,7 +2,7 @@
 // resource provider talks to the processor through the page-side contract.
 #include <gtest/gtest.h>
 
-#include "bridge/host_x_errors.h"
+#include "support/host_x_errors.h"
 #include "editor/web/WebEditor.h"
 #include "plugin/processor_harness.h"
 #include "storage/temp_home.h"

@@ -2,8 +2,8 @@
 // events JUCE builds for the main mouse source delivered to the list.
 //
 // A touch press (which picks on release unless it moved 9 pixels) needs a touch input
-// source, which JUCE makes only inside a window's peer, and a peer cannot be made on a
-// bare X server here (JUCE reads a window-manager property whose atom does not exist).
+// source, and JUCE's Linux back end never makes one (its SourceList::canUseTouch answers
+// false), so that rule cannot be driven on this platform.
 #include "editor_harness.h"
 
 using vantrel::test::EditorHarness;
