@@ -5,12 +5,12 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include "support/host_x_errors.h"
 #include "editor/web/WebEditor.h"
 #include "editor/web/WebViewHost.h"
 #include "plugin/EditorChoice.h"
 #include "plugin/processor_harness.h"
 #include "storage/temp_home.h"
+#include "support/host_x_errors.h"
 
 namespace vantrel::test
 {

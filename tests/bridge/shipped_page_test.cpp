@@ -3,11 +3,11 @@
 // set, a screenshot of the editor is written there to look at.
 #include <gtest/gtest.h>
 
-#include "support/host_x_errors.h"
 #include "bridge/screen_capture.h"
 #include "editor/web/WebEditor.h"
 #include "plugin/processor_harness.h"
 #include "storage/temp_home.h"
+#include "support/host_x_errors.h"
 #include "ui/model/PatternText.h"
 
 namespace vantrel::test

@@ -2,10 +2,10 @@
 // resource provider talks to the processor through the page-side contract.
 #include <gtest/gtest.h>
 
-#include "support/host_x_errors.h"
 #include "editor/web/WebEditor.h"
 #include "plugin/processor_harness.h"
 #include "storage/temp_home.h"
+#include "support/host_x_errors.h"
 #include "support/message_loop.h"
 
 namespace vantrel::test
