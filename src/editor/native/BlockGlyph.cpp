@@ -1,5 +1,6 @@
 #include "editor/native/BlockGlyph.h"
 
+#include "ui/model/FilterShapes.h"
 #include "ui/model/TimeBlockShape.h"
 #include "ui/model/TimeShapes.h"
 #include "ui/model/VolumeShapes.h"
@@ -13,7 +14,7 @@ namespace
 {
 
 constexpr int kTimePoints = 64;
-constexpr int kVolumePoints = 256;
+constexpr int kLevelPoints = 256;
 
 /** The read position of a time block at progress u, as a fraction of the block. */
 double readPosition(const Block& block, const Pattern& layer, double beats, double u)
@@ -64,12 +65,17 @@ juce::Path blockGlyph(const Block& block, const Pattern& layer, double beats, ju
                                   middle - static_cast<float>(f) * box.getHeight() * 0.5f);
     };
 
-    if (block.mode == modeMute || block.mode == modeDrawn)
+    // Volume and filter blocks: their level across the block, from the same shapes the
+    // engine plays (a filter's cutoff on the 20 Hz .. 20 kHz log scale).
+    const bool volume = block.mode == modeMute || block.mode == modeDrawn;
+    if (volume || block.mode == modeFilter || block.mode == modeFilterDrawn)
     {
-        for (int k = 0; k <= kVolumePoints; ++k)
+        for (int k = 0; k <= kLevelPoints; ++k)
         {
-            const double u = static_cast<double>(k) / kVolumePoints;
-            const double level = shapes::volumeBlockGain(block, layer, u, u * beats);
+            const double u = static_cast<double>(k) / kLevelPoints;
+            const double level =
+                volume ? shapes::volumeBlockGain(block, layer, u, u * beats)
+                       : shapes::filterLevel(shapes::filterBlockAt(block, layer, u, u * beats).frequency);
             const auto p = pointAt(u, level * 1.4 - 0.7);
             if (k == 0)
                 path.startNewSubPath(p);

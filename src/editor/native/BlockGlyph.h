@@ -1,6 +1,6 @@
 // The small drawing on a block and on a tool button: how the block reads the audio
-// (time modes) or how loud it plays (volume modes), sampled from the same shape
-// functions the engine plays.
+// (time modes), how loud it plays (volume modes) or where its filter sits (filter
+// modes), sampled from the same shape functions the engine plays.
 #pragma once
 
 #include "ui/model/Pattern.h"
@@ -13,7 +13,8 @@ namespace vantrel
 /**
  * The glyph path of `block` (whose curve, if any, lives in `layer`) lasting `beats`
  * beats, fitted into `box`: x runs across the block, y is the read position (time
- * modes) or the level (volume modes) about the box's middle line. [message thread]
+ * modes) or the level (volume and filter modes) about the box's middle line.
+ * [message thread]
  */
 juce::Path blockGlyph(const Block& block, const Pattern& layer, double beats, juce::Rectangle<float> box);
 

@@ -1,0 +1,38 @@
+// A block's glyph follows the shape the engine plays: filter sweeps fall or rise with
+// their cutoff, a drawn filter follows its curve.
+#include <gtest/gtest.h>
+
+#include "editor/native/BlockGlyph.h"
+#include "ui/model/PatternText.h"
+
+namespace
+{
+
+struct GlyphCase
+{
+    const char* text;
+    int direction; // +1: the line ends higher than it starts, -1: lower
+};
+
+TEST(BlockGlyph, FilterBlocksDrawWhereTheirCutoffGoes)
+{
+    const GlyphCase cases[] = {
+        {"1bar|0+16:filter:lpdown", -1},
+        {"1bar|0+16:filter:hpup", +1},
+        {"1bar|0+16:filterdrawn:0~40/192~180#lp", +1},
+        {"1bar|0+16:filterdrawn:0~180/192~40#lp", -1},
+    };
+    const juce::Rectangle<float> box(0.0f, 0.0f, 200.0f, 100.0f);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        const auto layer = vantrel::parsePattern(c.text);
+        ASSERT_TRUE(layer.has_value());
+        ASSERT_EQ(layer->blockCount, 1);
+        const auto path = vantrel::blockGlyph(layer->blocks[0], *layer, 4.0, box);
+        const float rise = path.getPointAlongPath(0.0f).y - path.getPointAlongPath(path.getLength()).y;
+        EXPECT_GT(rise * static_cast<float>(c.direction), 20.0f); // y grows downwards
+    }
+}
+
+} // namespace
