@@ -15,6 +15,10 @@ import { createRow } from './row.mjs';
 import { applySides } from './sides.mjs';
 import { createSettings } from './settings.mjs';
 import { createTools } from './tools.mjs';
+import { createFind } from './find.mjs';
+import { createLoader } from './loader.mjs';
+import { createPrompt } from './prompt.mjs';
+import { createSaved } from './saved.mjs';
 import { drawTimeStrip } from './timestrip.mjs';
 
 const FONT_WAIT_MS = 2500;
@@ -141,15 +145,8 @@ async function main() {
             await backend.libraryCall(...args);
             page.render();
         },
-        prompt(kind) {
-            const sheet = document.getElementById('prompt');
-            document.getElementById('promptTitle').textContent = kind === 'gates' ? 'Save gate' : 'Save pattern';
-            const input = document.getElementById('promptName');
-            input.value = '';
-            sheet.hidden = false;
-            sheet.dataset.kind = kind;
-            input.focus();
-        },
+        /** The name prompt: "patterns", "gates" or "blocks"; {layer} saves one layer. */
+        prompt: (kind, options) => page.namePrompt.open(kind, options),
         /** The playhead's tick in the shown layer, or null when nothing plays. */
         playTick(beats) {
             const ticks = cat.steps * cat.ticksPerStep;
@@ -196,6 +193,7 @@ async function main() {
         page.row.render();
         page.presets.render();
         page.tools.render();
+        page.saved?.render();
         page.requestDraw();
         page.settings.render();
         applySides(document.getElementById('app'), devicePixelRatio);
@@ -228,18 +226,12 @@ async function main() {
     page.row = createRow(page);
     page.presets = createPresets(page);
     page.tools = createTools(page);
+    page.namePrompt = createPrompt(page);
+    page.saved = createSaved(page);
+    page.loader = createLoader(page);
+    page.find = createFind(page);
     installKeys(page);
 
-    document.getElementById('promptCancel').addEventListener('click', () => (document.getElementById('prompt').hidden = true));
-    document.getElementById('promptSave').addEventListener('click', () => {
-        const sheet = document.getElementById('prompt');
-        const name = document.getElementById('promptName').value.trim().slice(0, 40);
-        if (!name) return;
-        sheet.hidden = true;
-        const kind = sheet.dataset.kind;
-        const text = page.shownText();
-        page.libraryCall('save', kind, name, text, kind === 'patterns' ? page.ui.category : '');
-    });
     document.addEventListener('pointerdown', (e) => {
         const bar = document.getElementById('chainbar');
         if (!bar.hidden && !bar.contains(e.target) && !e.target.closest('#chainButton, #menu')) page.chain.toggle(false);

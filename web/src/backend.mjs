@@ -4,6 +4,9 @@
 
 export const LIBRARY_KINDS = ['patterns', 'blocks', 'blockcats', 'gates', 'curves', 'rhythms'];
 const UNDO_DEPTH = 200;
+const MAX_NAME = 40;
+
+const cleanLibraryName = (text) => String(text).trim().slice(0, MAX_NAME).trim();
 
 /** Every slot text normalised through the model's parse. */
 function normalised(state, model) {
@@ -193,8 +196,13 @@ export function browserBackend(model, storage = globalThis.localStorage) {
             console.error('Vantrel', message);
             return Promise.resolve(true);
         },
-        libraryCall(action, kind, name, text, category) {
+        libraryCall(action, kind, rawName, text, category) {
             if (!LIBRARY_KINDS.includes(kind)) return Promise.resolve({ ok: action === 'remove', library: self.library });
+            // Kept as the plug-in keeps them: names and categories trimmed and at most 40 characters.
+            const name = cleanLibraryName(rawName);
+            category = cleanLibraryName(category || '');
+            if (action === 'save' && (!name || (kind === 'blockcats' && !/^#[0-9a-fA-F]{6}$/.test(text))))
+                return Promise.resolve({ ok: false, library: self.library });
             const list = readList(kind).filter((entry) => entry.name.toLowerCase() !== name.toLowerCase());
             if (action === 'save') list.push(category ? { name, text, category } : { name, text });
             list.sort((a, b) => a.name.localeCompare(b.name, undefined, { numeric: true }));

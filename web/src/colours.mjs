@@ -1,10 +1,10 @@
 // Colours the canvases use: the style sheet's tokens and each block's colour.
 
-const VOLUME_GROUPS = {
+export const VOLUME_GROUPS = {
     Level: '#a6d4ff', Fades: '#5ee6b8', Pumps: '#6ea8fe', Gates: '#4d74ff',
     'Trance & house': '#9b7bff', 'Saws & tremolos': '#d98cff',
 };
-const FILTER_GROUPS = { Sweeps: '#d9b98c', Tones: '#ead27e', Wobbles: '#e8a273', Crush: '#e07a62', Drive: '#c25d55' };
+export const FILTER_GROUPS = { Sweeps: '#d9b98c', Tones: '#ead27e', Wobbles: '#e8a273', Crush: '#e07a62', Drive: '#c25d55' };
 const FILTER_LANE = '#d9b98c';
 const DRAWN_VOLUME = '#dbe7ff';
 

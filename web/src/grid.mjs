@@ -180,7 +180,7 @@ export function createGrid(canvas, page) {
         if (!heights) layout();
         const ctx = canvas.getContext('2d');
         const t = page.tokens;
-        const text = page.G ? page.G.preview : page.shownText();
+        const text = page.G ? page.G.preview : (page.ui.peek ?? page.shownText());
         const parsed = model.parse(text);
         const sel = page.G ? page.G.sel || page.ui.sel : page.ui.sel;
         const hs = currentHeights(now);
@@ -250,6 +250,8 @@ export function createGrid(canvas, page) {
             ctx.fillRect(tickX(sel.start), tops[last] + hs[last] + 2, tickX(sel.end) - tickX(sel.start), 4);
         }
 
+        if (page.saved) page.saved.drawCursor(ctx, { tops, heights: hs, tickX });
+
         const playTick = page.playTick(parsed.beats);
         if (playTick !== null) {
             ctx.fillStyle = t.fg;
@@ -278,6 +280,10 @@ export function createGrid(canvas, page) {
     function preview(G, p, shift, alt) {
         const original = G.original;
         const tick = xTick(p.x);
+        if (G.kind === 'stamping') {
+            G.sel = null;
+            return page.saved.stampedAt(original, tick);
+        }
         if (G.kind === 'painting') {
             const step = Math.min(cat.steps - 1, Math.floor(tick / STEP));
             const from = Math.min(step, G.anchor) * STEP;
@@ -316,11 +322,12 @@ export function createGrid(canvas, page) {
             // Where a pasted snippet lands: the step under the pointer.
             const p = point(event);
             page.ui.hoverTick = laneAt(p.y) >= 0 ? Math.min(cat.steps - 1, Math.floor(xTick(p.x) / STEP)) * STEP : null;
+            if (page.saved && page.saved.stamping()) page.requestDraw(); // the stamp cursor follows
             return;
         }
         const p = point(event);
         if (!G.dragging) {
-            if (Math.hypot(p.x - G.press.x, p.y - G.press.y) < DRAG_START && G.kind !== 'painting') return;
+            if (Math.hypot(p.x - G.press.x, p.y - G.press.y) < DRAG_START && G.kind !== 'painting' && G.kind !== 'stamping') return;
             G.dragging = true;
         }
         G.preview = preview(G, p, event.shiftKey, event.altKey);
@@ -341,7 +348,7 @@ export function createGrid(canvas, page) {
             page.requestDraw();
             return;
         }
-        if (!G.dragging && G.kind !== 'painting') {
+        if (!G.dragging && G.kind !== 'painting' && G.kind !== 'stamping') {
             const b = G.block;
             const own = { start: b.start, end: b.start + b.length, lanes: laneMask(b.lane) };
             const sel = page.ui.sel;
@@ -352,7 +359,7 @@ export function createGrid(canvas, page) {
             page.render();
             return;
         }
-        page.ui.sel = G.sel || page.ui.sel;
+        page.ui.sel = G.kind === 'stamping' ? null : G.sel || page.ui.sel; // the next click stamps again
         if (G.preview !== G.original) page.setPattern(G.preview);
         else page.render();
     }
@@ -387,7 +394,9 @@ export function createGrid(canvas, page) {
             return;
         }
         const G = { original: text, preview: text, lane, press: p, dragging: false, shift: event.shiftKey, auditioned: false };
-        if (index >= 0) {
+        if (page.saved && page.saved.stamping()) {
+            G.kind = 'stamping';
+        } else if (index >= 0) {
             const b = blocks[index];
             const x0 = tickX(b.start);
             const x1 = tickX(b.start + b.length);
@@ -404,7 +413,7 @@ export function createGrid(canvas, page) {
         }
         page.G = G;
         canvas.setPointerCapture(event.pointerId);
-        if (G.kind === 'painting') update(event);
+        if (G.kind === 'painting' || G.kind === 'stamping') update(event);
     }
 
     canvas.addEventListener('pointerdown', press);
@@ -418,7 +427,10 @@ export function createGrid(canvas, page) {
     globalThis.addEventListener('blur', () => finish(true));
     document.addEventListener('visibilitychange', () => document.hidden && finish(true));
     canvas.addEventListener('contextmenu', (event) => event.preventDefault());
-    canvas.addEventListener('pointerleave', () => (page.ui.hoverTick = null));
+    canvas.addEventListener('pointerleave', () => {
+        page.ui.hoverTick = null;
+        page.requestDraw();
+    });
 
-    return { draw, layout, refocus, cancel: () => finish(false), tickX, laneTops: () => laneTops(heights) };
+    return { canvas, draw, layout, refocus, cancel: () => finish(false), tickX, laneTops: () => laneTops(heights) };
 }

@@ -1,5 +1,6 @@
 // Keyboard shortcuts outside text fields.
 import { closeMenu, menuOpen } from './menu.mjs';
+import { closePicker, pickerOpen } from './picker.mjs';
 
 export function installKeys(page) {
     const { model, cat } = page;
@@ -9,11 +10,12 @@ export function installKeys(page) {
     function escape() {
         if (page.G) return page.grid.cancel();
         if (menuOpen()) return closeMenu();
-        const prompt = document.getElementById('prompt');
-        if (!prompt.hidden) return (prompt.hidden = true);
+        if (pickerOpen()) return closePicker();
+        if (page.namePrompt.isOpen()) return page.namePrompt.close();
         if (page.settings.open()) return page.settings.toggle(false);
         if (page.presets.open()) return page.presets.toggle(false);
         if (page.chain.open()) return page.chain.toggle(false);
+        if (page.saved.stamping()) return page.saved.stopStamping();
         if (page.ui.sel) {
             page.ui.sel = null;
             page.render();
@@ -55,6 +57,8 @@ export function installKeys(page) {
         else if (mod && key === 'z') event.shiftKey ? page.redo() : page.undo();
         else if (mod && key === 'y') page.redo();
         else if (page.G) return;
+        else if (event.key === '/' || (mod && key === 'f')) page.find.open();
+        else if (mod && key === 'o') page.loader.open();
         else if (event.key === 'Delete' || event.key === 'Backspace') remove();
         else if (mod && key === 'd') {
             const snippet = page.ui.sel && model.lift(page.shownText(), page.ui.sel.start, page.ui.sel.end, page.ui.sel.lanes);

@@ -2,6 +2,7 @@
 // gates, each with a miniature. A click loads and keeps the panel open to try others.
 import { drawMiniature } from './colours.mjs';
 import { showMenu } from './menu.mjs';
+import { MY_PATTERNS } from './prompt.mjs';
 
 const EMPTY_PATTERNS = "Patterns you save show here, in every project. Press Save pattern to keep the one you're on.";
 const EMPTY_GATES = "Gates you save show here, in every project. Press Save gate to keep the volume lane you're on.";
@@ -18,6 +19,16 @@ export function factoryGates(cat, model) {
     return gates;
 }
 
+/** A gate's volume lane stamped over `text`'s; a pattern with no time blocks takes its length. */
+export function withGate(model, cat, text, gateText) {
+    const gate = model.parse(gateText);
+    if (!model.parse(text).blocks.some((b) => b.lane === 0)) text = model.setLength(text, gate.length);
+    const ticks = cat.steps * cat.ticksPerStep;
+    text = model.erase(text, 0, ticks, 2);
+    const lane = model.lift(gateText, 0, ticks, 2);
+    return model.parseSnippet(lane).text ? model.stamp(text, lane, 0) : text;
+}
+
 export function createPresets(page) {
     const { model, cat } = page;
     const panel = document.querySelector('aside.presets');
@@ -32,21 +43,11 @@ export function createPresets(page) {
             if (ui.gateCategory === 'My gates') return lib.gates || [];
             return gates[ui.gateCategory] || [];
         }
-        const mine = (lib.patterns || []).filter((p) => (p.category || '') === ui.category);
+        const mine = (lib.patterns || []).filter((p) => (p.category || MY_PATTERNS) === ui.category);
         return [...mine, ...cat.patterns.filter((p) => p.category === ui.category)];
     }
 
-    /** A gate's volume lane stamped over the shown pattern's; a pattern with no time blocks takes its length. */
-    function applyGate(gateText) {
-        let text = page.shownText();
-        const gate = model.parse(gateText);
-        if (!model.parse(text).blocks.some((b) => b.lane === 0)) text = model.setLength(text, gate.length);
-        const ticks = cat.steps * cat.ticksPerStep;
-        text = model.erase(text, 0, ticks, 2);
-        const lane = model.lift(gateText, 0, ticks, 2);
-        if (model.parseSnippet(lane).text) text = model.stamp(text, lane, 0);
-        page.setPattern(text);
-    }
+    const applyGate = (gateText) => page.setPattern(withGate(model, cat, page.shownText(), gateText));
 
     function choose(entry) {
         page.ui.sel = null;
@@ -56,7 +57,7 @@ export function createPresets(page) {
 
     categoryButton.addEventListener('click', () => {
         const ui = page.ui;
-        const mine = (page.backend.library.patterns || []).map((p) => p.category || '').filter(Boolean);
+        const mine = [MY_PATTERNS, ...(page.backend.library.patterns || []).map((p) => p.category || MY_PATTERNS)];
         const names = ui.tab === 'gates' ? ['Gates', 'Pumps & fades', 'My gates'] : [...new Set([...mine, ...cat.categories])];
         const current = ui.tab === 'gates' ? ui.gateCategory : ui.category;
         showMenu(

@@ -113,6 +113,8 @@ export function createRow(page) {
                     { label: 'Move layer left', action: () => page.layerAction('left'), disabled: !canDo('left', count, shown) },
                     { label: 'Move layer right', action: () => page.layerAction('right'), disabled: !canDo('right', count, shown) },
                     { label: 'Delete layer', action: () => page.layerAction('remove'), disabled: !canDo('remove', count, shown) },
+                    '-',
+                    { label: 'Save layer', action: () => page.prompt('patterns', { layer: shown }) },
                 ],
                 page.stageScale(),
             ),

@@ -1,0 +1,88 @@
+// The pattern loader (Ctrl or Cmd with O): the patterns or the gates of every category in
+// one picker. Hovering a tile shows that pattern on the grid until the loader closes (in a
+// browser the preview also hears it); a click loads it.
+import { openPicker } from './picker.mjs';
+import { factoryGates, withGate } from './presets.mjs';
+import { MY_GATES, MY_PATTERNS } from './prompt.mjs';
+
+const USER_COLOUR = '#ffb340';
+const FACTORY_COLOUR = '#8f929c';
+const GATE_COLOUR = '#4d74ff';
+
+export function createLoader(page) {
+    const { model, cat } = page;
+    const gates = factoryGates(cat, model);
+
+    /** What the grid and the preview show while a tile is hovered. */
+    function peek(text) {
+        page.ui.peek = model.parse(text.split(';')[0]).text;
+        if (!page.backend.native) page.audition(page.ui.peek);
+        page.requestDraw();
+    }
+
+    function patternGroups() {
+        const mine = page.backend.library.patterns || [];
+        const own = [...new Set([MY_PATTERNS, ...mine.map((p) => p.category || MY_PATTERNS)])];
+        const groups = own.map((category) => ({
+            title: category,
+            colour: USER_COLOUR,
+            entries: mine.filter((p) => (p.category || MY_PATTERNS) === category),
+        }));
+        for (const category of cat.categories)
+            groups.push({ title: category, colour: FACTORY_COLOUR, entries: cat.patterns.filter((p) => p.category === category) });
+        return groups.map((g) => ({
+            title: g.title,
+            colour: g.colour,
+            items: g.entries.map((p) => ({
+                label: p.name,
+                text: p.text,
+                hover: () => peek(p.text),
+                pick: () => {
+                    page.ui.sel = null;
+                    page.ui.tab = 'patterns';
+                    page.ui.category = g.title;
+                    page.setPattern(p.text);
+                },
+            })),
+        }));
+    }
+
+    function gateGroups() {
+        const all = { ...gates, [MY_GATES]: page.backend.library.gates || [] };
+        return Object.entries(all).map(([title, entries]) => ({
+            title,
+            colour: title === MY_GATES ? USER_COLOUR : GATE_COLOUR,
+            items: entries.map((g) => ({
+                label: g.name,
+                text: g.text,
+                hover: () => peek(withGate(model, cat, page.shownText(), g.text)),
+                pick: () => {
+                    page.ui.sel = null;
+                    page.setPattern(withGate(model, cat, page.shownText(), g.text));
+                },
+            })),
+        }));
+    }
+
+    function open() {
+        if (page.G) return;
+        openPicker(page, {
+            id: 'loader',
+            title: 'Load',
+            tabs: [
+                { id: 'patterns', label: 'Patterns' },
+                { id: 'gates', label: 'Gates' },
+            ],
+            tab: page.ui.tab === 'gates' ? 'gates' : 'patterns',
+            groups: (tab) => (tab === 'gates' ? gateGroups() : patternGroups()),
+            onClose: () => {
+                if (page.ui.peek === undefined) return;
+                page.ui.peek = undefined;
+                if (!page.backend.native) page.audition('');
+                page.requestDraw();
+            },
+        });
+    }
+
+    return { open };
+}

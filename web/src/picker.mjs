@@ -1,0 +1,134 @@
+// A picker: a floating panel of tiles grouped under coloured headings, with optional
+// tabs and a search field that filters the tiles by label. Enter picks the first tile
+// shown; Escape, the close button or a press outside closes it.
+import { drawMiniature } from './colours.mjs';
+
+let current = null; // the open picker's close function
+
+export const pickerOpen = () => current !== null;
+export function closePicker() {
+    if (current) current();
+}
+
+/**
+ * Opens the picker. `groups(tab)` gives [{title, colour, items: [{label, colour, text,
+ * pick(), hover()}]}]; an item with `text` shows the pattern's miniature.
+ */
+export function openPicker(page, { id, title, tabs = [], tab = '', groups, onClose = () => {} }) {
+    closePicker();
+    const panel = document.getElementById('picker');
+    panel.dataset.picker = id;
+    const head = document.createElement('div');
+    head.className = 'picker-head';
+    const heading = document.createElement('h2');
+    heading.textContent = title;
+    const tabRow = document.createElement('div');
+    tabRow.className = 'picker-tabs';
+    const search = document.createElement('input');
+    search.className = 'picker-search';
+    search.placeholder = 'Search';
+    search.spellcheck = false;
+    search.autocomplete = 'off';
+    const closeButton = document.createElement('button');
+    closeButton.className = 'picker-close';
+    closeButton.title = 'Close (Escape)';
+    closeButton.textContent = '×';
+    head.append(heading, tabRow, search, closeButton);
+    const body = document.createElement('div');
+    body.className = 'picker-body';
+    panel.replaceChildren(head, body);
+
+    let shownTab = tab;
+    let tiles = []; // [{element, item}] in order
+
+    function fill() {
+        tabRow.replaceChildren(
+            ...tabs.map((t) => {
+                const b = document.createElement('button');
+                b.textContent = t.label;
+                b.dataset.tab = t.id;
+                b.classList.toggle('on', t.id === shownTab);
+                b.addEventListener('click', () => {
+                    shownTab = t.id;
+                    fill();
+                    search.focus();
+                });
+                return b;
+            }),
+        );
+        tiles = [];
+        const sections = [];
+        for (const group of groups(shownTab)) {
+            if (group.items.length === 0) continue;
+            const section = document.createElement('section');
+            const h = document.createElement('h3');
+            h.textContent = group.title;
+            h.style.setProperty('--group', group.colour || 'var(--muted)');
+            const grid = document.createElement('div');
+            grid.className = 'picker-tiles';
+            for (const item of group.items) {
+                const b = document.createElement('button');
+                b.className = 'picker-tile';
+                b.style.setProperty('--group', item.colour || group.colour || 'var(--muted)');
+                if (item.text !== undefined) {
+                    const mini = document.createElement('canvas');
+                    drawMiniature(mini, page.model.parse(item.text.split(';')[0]), page.cat, page.tokens);
+                    b.append(mini);
+                }
+                const label = document.createElement('span');
+                label.textContent = item.label;
+                b.append(label);
+                if (item.hint) b.title = item.hint;
+                b.addEventListener('pointerenter', () => item.hover && item.hover());
+                b.addEventListener('click', () => choose(item));
+                grid.append(b);
+                tiles.push({ element: b, item, section });
+            }
+            section.append(h, grid);
+            sections.push(section);
+        }
+        body.replaceChildren(...sections);
+        filter();
+    }
+
+    function filter() {
+        const words = search.value.trim().toLowerCase();
+        for (const t of tiles) t.element.hidden = words !== '' && !t.item.label.toLowerCase().includes(words);
+        for (const section of body.children) section.hidden = !section.querySelector('.picker-tile:not([hidden])');
+    }
+
+    function choose(item) {
+        close();
+        item.pick();
+    }
+
+    function outside(event) {
+        if (!panel.contains(event.target)) close();
+    }
+
+    function close() {
+        if (current !== close) return;
+        current = null;
+        panel.hidden = true;
+        panel.replaceChildren();
+        document.removeEventListener('pointerdown', outside, true);
+        onClose();
+    }
+
+    search.addEventListener('input', filter);
+    search.addEventListener('keydown', (event) => {
+        event.stopPropagation();
+        if (event.key === 'Escape') close();
+        else if (event.key === 'Enter') {
+            const first = tiles.find((t) => !t.element.hidden);
+            if (first) choose(first.item);
+        }
+    });
+    closeButton.addEventListener('click', close);
+    current = close;
+    fill();
+    panel.hidden = false;
+    document.addEventListener('pointerdown', outside, true);
+    search.focus();
+    return { close };
+}
