@@ -116,6 +116,23 @@ describe('browser backend', () => {
         assert.equal(await page.locator('#tools .saved-tile[data-category="Stops"]').count(), 0);
         assert.deepEqual((await library(page)).blocks.map((b) => b.name), ['Block 2', 'Block 3', 'Block 4']);
         assert.equal(await page.evaluate(() => globalThis.vantrelPage.tool.stamp), null);
+
+        // Volume blocks saved under their lane's kind: the volume row offers "Saved", and a click there stamps them.
+        await showText(page, '1bar|0+2:mute:gate16');
+        const volume = await gridPoint(page, 1, 100);
+        await page.mouse.dblclick(volume.x, volume.y); // opens the volume lane
+        await page.waitForFunction(() => globalThis.vantrelPage.ui.focus === 1);
+        assert.equal(await page.locator('#tools .saved-tile').count(), 0, 'no saved volume blocks yet');
+        await clickTick(page, 1, 10);
+        await page.click('#saveBlocks');
+        assert.equal(await page.textContent('#promptChips .chip.on'), 'Volume');
+        await page.keyboard.press('Enter');
+        await page.waitForFunction(() => globalThis.vantrelPage.tool.stamp !== null); // saved: stamping them starts
+        await page.keyboard.press('Escape');
+        await page.click('#tools .saved-tile[data-category="mute"]');
+        assert.equal(await page.textContent('#tools .saved-tile.on'), 'Saved');
+        await clickTick(page, 1, 8 * STEP + 3);
+        assert.deepEqual((await shown(page)).blocks.map((b) => [b.start, b.length, b.mode]), [[0, 24, 'mute'], [96, 24, 'mute']]);
         assert.deepEqual(p.errors, []);
         await p.close();
     });
@@ -191,9 +208,7 @@ describe('browser backend', () => {
         const cats = await page.evaluate(() => globalThis.vantrelPage.cat.categories);
         assert.deepEqual(headings.filter((h) => cats.includes(h)), cats, 'every factory category, in order');
         const target = await page.evaluate(() => globalThis.vantrelPage.cat.patterns[5]);
-        await page.fill('.picker-search', target.name);
-        const tile = page.locator('.picker-tile:not([hidden])', { hasText: target.name }).first();
-        await tile.hover();
+        await page.locator('.picker-tile', { hasText: target.name }).first().hover();
         const peek = await page.evaluate(() => globalThis.vantrelPage.ui.peek);
         assert.equal(peek, target.text.split(';')[0]);
         await shot(page, 'picker');

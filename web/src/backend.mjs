@@ -8,6 +8,16 @@ const MAX_NAME = 40;
 
 const cleanLibraryName = (text) => String(text).trim().slice(0, MAX_NAME).trim();
 
+/**
+ * A library list after a save or a remove, kept as the plug-in's library keeps it: one
+ * entry a name (ignoring case), sorted by name with numbers compared as numbers.
+ */
+function editedList(list, action, name, text, category) {
+    const rest = list.filter((entry) => entry.name.toLowerCase() !== name.toLowerCase());
+    if (action === 'save') rest.push(category ? { name, text, category } : { name, text });
+    return rest.sort((a, b) => a.name.localeCompare(b.name, undefined, { numeric: true, sensitivity: 'base' }));
+}
+
 /** Every slot text normalised through the model's parse. */
 function normalised(state, model) {
     return { ...state, slots: state.slots.map((text) => model.parse(text).text) };
@@ -73,7 +83,14 @@ export function nativeBackend(bridge, hello, model, frame = (f) => requestAnimat
         paste: () => bridge.invoke('paste'),
         ready: (report) => bridge.invoke('ready', report),
         log: (message) => bridge.invoke('log', message),
+        /** The mirror changes at once; the bridge's answer then replaces it. */
         async libraryCall(action, kind, name, text, category) {
+            const clean = cleanLibraryName(name);
+            if (LIBRARY_KINDS.includes(kind) && (action === 'save' || action === 'remove') && clean) {
+                const list = editedList(self.library[kind] || [], action, clean, text, cleanLibraryName(category || ''));
+                self.library = { ...self.library, [kind]: list };
+                self.emit();
+            }
             const answer = await bridge.invoke('library', action, kind, name, text, category);
             if (answer && answer.library) self.library = answer.library;
             return answer;
@@ -203,9 +220,7 @@ export function browserBackend(model, storage = globalThis.localStorage) {
             category = cleanLibraryName(category || '');
             if (action === 'save' && (!name || (kind === 'blockcats' && !/^#[0-9a-fA-F]{6}$/.test(text))))
                 return Promise.resolve({ ok: false, library: self.library });
-            const list = readList(kind).filter((entry) => entry.name.toLowerCase() !== name.toLowerCase());
-            if (action === 'save') list.push(category ? { name, text, category } : { name, text });
-            list.sort((a, b) => a.name.localeCompare(b.name, undefined, { numeric: true }));
+            const list = editedList(readList(kind), action, name, text, category);
             storage.setItem('vantrel.' + kind, JSON.stringify(list));
             self.library = { ...self.library, [kind]: list };
             return Promise.resolve({ ok: true, library: self.library });

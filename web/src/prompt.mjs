@@ -136,7 +136,7 @@ export function createPrompt(page) {
             return b;
         };
         if (job.kind === 'blocks') {
-            chips.append(chip(modeLabel(job.tool), job.tool));
+            chips.append(chip(modeLabel(job.tool), job.tool, `var(--m-${job.tool}, var(--fg))`));
             for (const c of job.own) chips.append(chip(c.name, c.name, job.colours[c.name] || c.text));
         } else for (const name of job.categories) chips.append(chip(name, name));
         chips.append(newChip());
@@ -228,6 +228,8 @@ export function createPrompt(page) {
     }
 
     function close() {
+        // The keys that follow are the page's again, not the hidden field's.
+        if (sheet.contains(document.activeElement)) document.activeElement.blur();
         sheet.hidden = true;
         job = null;
     }

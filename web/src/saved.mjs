@@ -119,7 +119,9 @@ export function createSaved(page) {
             options.insertBefore(b, first);
         }
         if (s) {
+            // An own category has no tool options: its saved entries are all the row shows.
             const own = (library().blockcats || []).find((c) => c.name === s.category);
+            if (own) for (const other of options.querySelectorAll(':scope > :not(.saved-entry)')) other.hidden = true;
             document.getElementById('what').textContent = own ? own.name : 'Saved';
         }
 
