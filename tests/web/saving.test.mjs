@@ -106,6 +106,8 @@ describe('browser backend', () => {
         await page.click('#saveBlocks');
         assert.equal(await page.isDisabled('#promptNew'), true, 'a fifth own category cannot be added');
         await page.click('#promptCancel');
+        const cut = await page.$$eval('#tools .saved-tile', (bs) => bs.filter((b) => b.scrollWidth > b.clientWidth).map((b) => b.textContent));
+        assert.deepEqual(cut, [], 'own tiles show their whole names');
         await shot(page, 'own-categories');
 
         // Deleting the last blocks of an own category removes the category and its tile.
@@ -238,6 +240,7 @@ describe('browser backend', () => {
         const groups = await page.$$eval('.picker-body h3', (h) => h.map((e) => e.textContent));
         assert.deepEqual(groups.slice(0, 4), ['Repeat', 'Repeat rhythms', 'Speed', 'Speed glides']);
         assert.equal(groups.at(-1), 'Custom curves');
+        await shot(page, 'find');
         await page.keyboard.type('brake');
         const found = await page.$$eval('.picker-tile:not([hidden])', (b) => b.map((e) => [e.closest('section').querySelector('h3').textContent, e.textContent]));
         assert.deepEqual(found, [['Tape stop', 'Brake'], ['Spin up', 'Brake']]);

@@ -1,6 +1,7 @@
 // The pattern loader (Ctrl or Cmd with O): the patterns or the gates of every category in
 // one picker. Hovering a tile shows that pattern on the grid until the loader closes (in a
 // browser the preview also hears it); a click loads it.
+import { blockColour } from './colours.mjs';
 import { openPicker } from './picker.mjs';
 import { factoryGates, withGate } from './presets.mjs';
 import { MY_GATES, MY_PATTERNS } from './prompt.mjs';
@@ -20,6 +21,12 @@ export function createLoader(page) {
         page.requestDraw();
     }
 
+    /** A factory category's heading takes the colour of its first pattern's first block. */
+    function leadColour(entries) {
+        const first = entries.length ? model.parse(entries[0].text.split(';')[0]).blocks[0] : null;
+        return first ? blockColour(first, cat, page.tokens) : FACTORY_COLOUR;
+    }
+
     function patternGroups() {
         const mine = page.backend.library.patterns || [];
         const own = [...new Set([MY_PATTERNS, ...mine.map((p) => p.category || MY_PATTERNS)])];
@@ -28,8 +35,10 @@ export function createLoader(page) {
             colour: USER_COLOUR,
             entries: mine.filter((p) => (p.category || MY_PATTERNS) === category),
         }));
-        for (const category of cat.categories)
-            groups.push({ title: category, colour: FACTORY_COLOUR, entries: cat.patterns.filter((p) => p.category === category) });
+        for (const category of cat.categories) {
+            const entries = cat.patterns.filter((p) => p.category === category);
+            groups.push({ title: category, colour: leadColour(entries), entries });
+        }
         return groups.map((g) => ({
             title: g.title,
             colour: g.colour,
