@@ -93,6 +93,9 @@ describe('browser backend', () => {
         assert.deepEqual(timeBlocks(await shown(page)), [[12, 48, 'stop'], [144, 48, 'stop']]);
         await page.keyboard.press('Control+z');
         assert.equal((await shown(page)).text, before);
+        await page.click('#tools [data-mode="reverse"]'); // a tool picked ends stamping
+        assert.equal(await page.evaluate(() => globalThis.vantrelPage.tool.stamp), null);
+        assert.equal(await page.locator('#tools .saved-tile.on').count(), 0);
 
         // Three more own categories; then "+ New" is refused.
         for (const n of [2, 3, 4]) await saveBlocksAs(page, 150, `Block ${n}`, `Own ${n}`);

@@ -50,6 +50,12 @@ export function createSaved(page) {
         if (own && blocksIn(own.name).length === 0) await page.libraryCall('remove', 'blockcats', own.name, '', '');
     }
     forget.addEventListener('click', () => stamp() && forgetStamped());
+    // Picking a tool or one of its options ends stamping: the next drag draws again.
+    const endOnPick = (event) => {
+        if (event.target.closest('button:not(.saved-tile):not(.saved-entry)')) page.tool.stamp = null;
+    };
+    tiles.addEventListener('click', endOnPick, true);
+    options.addEventListener('click', endOnPick, true);
     saveBlocks.addEventListener('click', () => page.prompt('blocks'));
 
     /** Saved blocks deleted elsewhere stop being stamped; saved over, the new blocks are stamped. */

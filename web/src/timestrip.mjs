@@ -21,7 +21,7 @@ export function drawTimeStrip(canvas, page) {
     const ctx = canvas.getContext('2d');
     ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
     const t = page.tokens;
-    const text = page.G ? page.G.preview : page.shownText();
+    const text = page.G ? page.G.preview : (page.ui.peek ?? page.shownText());
     const parsed = page.model.parse(text);
     const lags = page.model.timeline(text, width);
     const top = 6;
