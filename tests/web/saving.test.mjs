@@ -34,7 +34,7 @@ async function clickTick(page, lane, tick) {
 }
 
 /** Selects the block at `tick`, opens "Save blocks" and saves it under a new own category `category`. */
-async function saveBlocksAs(page, tick, name, category) {
+async function saveBlocksAs(page, tick, name, category, colour) {
     if (await page.evaluate(() => globalThis.vantrelPage.tool.stamp)) await page.keyboard.press('Escape'); // stop stamping
     await clickTick(page, 0, tick);
     await page.click('#saveBlocks');
@@ -42,6 +42,7 @@ async function saveBlocksAs(page, tick, name, category) {
     await page.click('#promptNew');
     await page.keyboard.type(category);
     await page.keyboard.press('Enter');
+    if (colour) await page.click(`#promptSwatches .swatch[title="${colour}"]`);
     await page.click('#promptSave');
     await page.waitForFunction((n) => (globalThis.vantrelPage.tool.stamp || { entries: [{}] }).entries[0].name === n, name);
 }
@@ -98,9 +99,11 @@ describe('browser backend', () => {
         assert.equal(await page.locator('#tools .saved-tile.on').count(), 0);
 
         // Three more own categories; then "+ New" is refused.
-        for (const n of [2, 3, 4]) await saveBlocksAs(page, 150, `Block ${n}`, `Own ${n}`);
+        // Own 2 is given another colour from the swatches; a new category takes the first colour unused.
+        await saveBlocksAs(page, 150, 'Block 2', 'Own 2', '#c77dff');
+        for (const n of [3, 4]) await saveBlocksAs(page, 150, `Block ${n}`, `Own ${n}`);
         const colours = Object.fromEntries((await library(page)).blockcats.map((c) => [c.name, c.text]));
-        assert.deepEqual(colours, { 'Own 2': '#ffd84d', 'Own 3': '#9be36b', 'Own 4': '#3fd4a2', Stops: '#ff8a3d' });
+        assert.deepEqual(colours, { 'Own 2': '#c77dff', 'Own 3': '#ffd84d', 'Own 4': '#9be36b', Stops: '#ff8a3d' });
         await page.click('#tools .saved-tile[data-category="Own 4"]'); // stop stamping: the tile toggles
         await page.click('#tools .saved-tile[data-category="Own 4"]');
         await page.click('#tools .saved-tile[data-category="Own 4"]');
@@ -108,6 +111,9 @@ describe('browser backend', () => {
         await clickTick(page, 0, 150);
         await page.click('#saveBlocks');
         assert.equal(await page.isDisabled('#promptNew'), true, 'a fifth own category cannot be added');
+        // The same blocks saved before: their first saved name and category are offered.
+        assert.equal(await page.inputValue('#promptName'), 'Block 2');
+        assert.equal(await page.textContent('#promptChips .chip.on'), 'Own 2');
         await page.click('#promptCancel');
         const cut = await page.$$eval('#tools .saved-tile', (bs) => bs.filter((b) => b.scrollWidth > b.clientWidth).map((b) => b.textContent));
         assert.deepEqual(cut, [], 'own tiles show their whole names');
@@ -221,6 +227,16 @@ describe('browser backend', () => {
         assert.equal(await page.isHidden('#picker'), true);
         assert.equal(await page.evaluate(() => globalThis.vantrelPage.ui.peek), undefined);
         assert.equal((await shown(page)).text, before, 'closing restores the shown pattern');
+
+        // The keys walk the tiles, and a tile in focus shows like a hovered one.
+        await page.keyboard.press('Control+o');
+        await page.keyboard.press('ArrowDown');
+        await page.keyboard.press('ArrowRight');
+        const second = await page.evaluate(() => globalThis.vantrelPage.cat.patterns.filter((p) => p.category === globalThis.vantrelPage.cat.categories[0])[1]);
+        assert.equal(await page.evaluate(() => document.activeElement.textContent), second.name);
+        assert.equal(await page.evaluate(() => globalThis.vantrelPage.ui.peek), second.text.split(';')[0]);
+        await page.keyboard.press('Escape');
+        assert.equal(await page.evaluate(() => globalThis.vantrelPage.ui.peek), undefined);
 
         await page.keyboard.press('Control+o');
         await page.fill('.picker-search', target.name);

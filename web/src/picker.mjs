@@ -1,6 +1,7 @@
 // A picker: a floating panel of tiles grouped under coloured headings, with optional
 // tabs and a search field that filters the tiles by label. Enter picks the first tile
-// shown; Escape, the close button or a press outside closes it.
+// shown, the arrow keys walk the tiles (a focused tile counts as hovered); Escape, the
+// close button or a press outside closes it.
 import { drawMiniature } from './colours.mjs';
 
 let current = null; // the open picker's close function
@@ -80,6 +81,8 @@ export function openPicker(page, { id, title, tabs = [], tab = '', groups, onClo
                 b.append(label);
                 if (item.hint) b.title = item.hint;
                 b.addEventListener('pointerenter', () => item.hover && item.hover());
+                b.addEventListener('focus', () => item.hover && item.hover());
+                b.addEventListener('keydown', (event) => moveFocus(event, b));
                 b.addEventListener('click', () => choose(item));
                 grid.append(b);
                 tiles.push({ element: b, item, section });
@@ -95,6 +98,24 @@ export function openPicker(page, { id, title, tabs = [], tab = '', groups, onClo
         const words = search.value.trim().toLowerCase();
         for (const t of tiles) t.element.hidden = words !== '' && !t.item.label.toLowerCase().includes(words);
         for (const section of body.children) section.hidden = !section.querySelector('.picker-tile:not([hidden])');
+    }
+
+    /** Arrow keys walk the tiles shown (up and down by a row); Escape closes; other keys go to the search. */
+    function moveFocus(event, from) {
+        const shown = tiles.filter((t) => !t.element.hidden).map((t) => t.element);
+        const at = shown.indexOf(from);
+        const columns = Math.max(1, Math.round(from.parentElement.clientWidth / from.offsetWidth));
+        const step = { ArrowRight: 1, ArrowLeft: -1, ArrowDown: columns, ArrowUp: -columns }[event.key];
+        event.stopPropagation();
+        if (event.key === 'Escape') return close();
+        if (step === undefined) {
+            if (event.key.length === 1) search.focus(); // typing goes on filtering
+            return;
+        }
+        event.preventDefault();
+        const next = at + step;
+        if (next < 0) search.focus();
+        else shown[Math.min(shown.length - 1, next)].focus();
     }
 
     function choose(item) {
@@ -122,6 +143,10 @@ export function openPicker(page, { id, title, tabs = [], tab = '', groups, onClo
         else if (event.key === 'Enter') {
             const first = tiles.find((t) => !t.element.hidden);
             if (first) choose(first.item);
+        } else if (event.key === 'ArrowDown') {
+            event.preventDefault();
+            const first = tiles.find((t) => !t.element.hidden);
+            if (first) first.element.focus();
         }
     });
     closeButton.addEventListener('click', close);
