@@ -148,6 +148,33 @@ describe('browser backend', () => {
         await p.close();
     });
 
+    test('the name offered for blocks: a variant, a typed speed, a curve, a glide, a run', async () => {
+        const p = await openPage(env);
+        const { page } = p;
+        const cases = [
+            ['1bar|0+4:repeat:1/8', [10], '1/8', 'Repeat'],
+            ['1bar|0+4:half:1.5', [10], 'Speed 1.5x', 'Speed'],
+            ['1bar|0+4:custom:0~0/48~24/96~0/144~24/192~0', [10], 'Wobble', 'Custom'],
+            ['1bar|0+4:custom:0~0/64~0/192~64#half-g16-k', [10], 'Ease into 1/2', 'Speed'],
+            ['1bar|0+4:reverse:normal,4+4:stop:tape', [10, 70], 'My blocks 1', 'Reverse'],
+        ];
+        for (const [text, clicks, name, chip] of cases) {
+            await showText(page, text);
+            await page.keyboard.press('Escape');
+            for (const [i, tick] of clicks.entries()) {
+                const at = await gridPoint(page, 0, tick);
+                if (i) await page.keyboard.down('Shift'); // Shift-click adds to the selection
+                await page.mouse.click(at.x, at.y);
+                if (i) await page.keyboard.up('Shift');
+            }
+            await page.click('#saveBlocks');
+            assert.deepEqual([await page.inputValue('#promptName'), await page.textContent('#promptChips .chip.on')], [name, chip], text);
+            await page.keyboard.press('Escape');
+        }
+        assert.deepEqual(p.errors, []);
+        await p.close();
+    });
+
     test('a pattern, a layer and a gate saved through the prompt are there after a reload', async () => {
         const p = await openPage(env);
         const { page } = p;

@@ -53,6 +53,7 @@ export function installKeys(page) {
         }
         const mod = event.ctrlKey || event.metaKey;
         const key = event.key.toLowerCase();
+        if (page.namePrompt.isOpen() && event.key !== 'Escape') return; // the prompt's buttons have the keys
         if (event.key === 'Escape') escape();
         else if (mod && key === 'z') event.shiftKey ? page.redo() : page.undo();
         else if (mod && key === 'y') page.redo();

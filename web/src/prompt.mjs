@@ -102,11 +102,11 @@ export function createPrompt(page) {
         const b = blocks[0];
         const mode = cat.modes.find((m) => m.id === b.mode);
         if (b.curve) {
-            const curves = [...(library().curves || []), ...cat.curves];
-            const hit = curves.find((c) => c.text === b.curve);
+            // A glide played keeping the pitch carries "-k" after its own text.
+            const curves = [...(library().curves || []), ...cat.curves, ...cat.glides];
+            const hit = curves.find((c) => c.text === b.curve || c.text + '-k' === b.curve);
             if (hit) return hit.name;
             if (b.from === 'repeat') return 'Rhythm';
-            if (b.from === 'half') return `Speed ${+b.speed || ''}`.trim();
             return mode ? mode.label : '';
         }
         if (b.mode === 'half' && b.typed) return `Speed ${b.speed}x`;
