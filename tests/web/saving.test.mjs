@@ -128,6 +128,16 @@ describe('browser backend', () => {
         assert.deepEqual((await library(page)).blocks.map((b) => b.name), ['Block 2', 'Block 3', 'Block 4']);
         assert.equal(await page.evaluate(() => globalThis.vantrelPage.tool.stamp), null);
 
+        // Saved over its name into another category, Own 2's last blocks leave it: it goes too.
+        await clickTick(page, 0, 150);
+        await page.click('#saveBlocks');
+        await page.click('#promptChips .chip[data-category="Own 3"]');
+        await page.click('#promptSave');
+        await page.waitForFunction(() => !globalThis.vantrelPage.backend.library.blockcats.some((c) => c.name === 'Own 2'));
+        assert.deepEqual((await library(page)).blocks.map((b) => [b.name, b.category]), [['Block 2', 'Own 3'], ['Block 3', 'Own 3'], ['Block 4', 'Own 4']]);
+        assert.deepEqual(await page.$$eval('#tools .saved-tile', (bs) => bs.map((b) => b.textContent)), ['Own 3', 'Own 4']);
+        await page.keyboard.press('Escape');
+
         // Volume blocks saved under their lane's kind: the volume row offers "Saved", and a click there stamps them.
         await showText(page, '1bar|0+2:mute:gate16');
         const volume = await gridPoint(page, 1, 100);

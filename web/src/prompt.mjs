@@ -242,8 +242,10 @@ export function createPrompt(page) {
         const colour = own ? job.colours[own.name] || own.text : '';
         close();
         if (kind === 'blocks') {
+            const filled = page.saved.filledCategories();
             if (own && (own.fresh || colour !== own.text)) await page.backend.libraryCall('save', 'blockcats', own.name, colour, '');
             await page.libraryCall('save', 'blocks', name, text, category);
+            await page.saved.dropEmptied(filled); // saved over a name, the blocks may have left their category
             page.saved.startStamping({ name: cleanName(name), text, category });
             return;
         }

@@ -39,15 +39,22 @@ export function createSaved(page) {
         if (first) startStamping(first);
     }
 
+    /** The own categories that hold saved blocks now. */
+    const filledCategories = () => (library().blockcats || []).map((c) => c.name).filter((name) => blocksIn(name).length > 0);
+
+    /** Removes the own categories among `filled` whose last blocks are gone. */
+    async function dropEmptied(filled) {
+        for (const name of filled) if (blocksIn(name).length === 0) await page.libraryCall('remove', 'blockcats', name, '', '');
+    }
+
     /** Deletes the stamped blocks; an own category left without blocks goes too. */
     async function forgetStamped() {
         const s = stamp();
         if (!s) return;
-        const entry = s.entries[0];
+        const filled = filledCategories();
         page.tool.stamp = null;
-        await page.libraryCall('remove', 'blocks', entry.name, '', '');
-        const own = (library().blockcats || []).find((c) => c.name === entry.category);
-        if (own && blocksIn(own.name).length === 0) await page.libraryCall('remove', 'blockcats', own.name, '', '');
+        await page.libraryCall('remove', 'blocks', s.entries[0].name, '', '');
+        await dropEmptied(filled);
     }
     forget.addEventListener('click', () => stamp() && forgetStamped());
     // Picking a tool or one of its options ends stamping: the next drag draws again.
@@ -182,5 +189,5 @@ export function createSaved(page) {
         return model.stamp(text, snippet, landing(tick, model.parseSnippet(snippet).span || 0));
     }
 
-    return { render, startStamping, stopStamping, stamping: () => !!stamp(), drawCursor, stampedAt, landing };
+    return { render, startStamping, stopStamping, filledCategories, dropEmptied, stamping: () => !!stamp(), drawCursor, stampedAt, landing };
 }
