@@ -47,6 +47,22 @@ async function saveBlocksAs(page, tick, name, category, colour) {
     await page.waitForFunction((n) => (globalThis.vantrelPage.tool.stamp || { entries: [{}] }).entries[0].name === n, name);
 }
 
+test('the browser keeps its library as the plug-in does: names trimmed and cut, one a name, natural order', async () => {
+    const { browserBackend } = await import('../../web/src/backend.mjs');
+    const stored = new Map();
+    const storage = { getItem: (k) => stored.get(k) ?? null, setItem: (k, v) => stored.set(k, v) };
+    const model = { catalog: { bank: ['1bar|'] }, parse: (text) => ({ text }) };
+    const backend = browserBackend(model, storage);
+    for (const name of ['My pattern 10', ' my pattern 2 ', 'My pattern 1', 'MY PATTERN 10', 'x'.repeat(45)])
+        await backend.libraryCall('save', 'patterns', name, '1bar|', '');
+    const names = JSON.parse(stored.get('vantrel.patterns')).map((e) => e.name);
+    assert.deepEqual(names, ['My pattern 1', 'my pattern 2', 'MY PATTERN 10', 'x'.repeat(40)]);
+    assert.equal((await backend.libraryCall('save', 'patterns', '   ', '1bar|', '')).ok, false, 'an empty name saves nothing');
+    assert.equal((await backend.libraryCall('save', 'blockcats', 'Mine', 'orange', '')).ok, false, 'a colour is #rrggbb');
+    assert.equal((await backend.libraryCall('remove', 'patterns', 'my pattern 1', '', '')).ok, true);
+    assert.deepEqual(backend.library.patterns.map((e) => e.name), ['my pattern 2', 'MY PATTERN 10', 'x'.repeat(40)]);
+});
+
 describe('browser backend', () => {
     test('saved blocks: an own category and its tile, stamping one undo step a click, at most four categories', async () => {
         const p = await openPage(env);
