@@ -52,6 +52,7 @@ export function nativeBackend(bridge, hello, model, frame = (f) => requestAnimat
     let sent = 0;
     let audition = null; // the latest drag audition not yet sent
     let auditioned = '';
+    let libraryCalls = 0; // library changes sent and not answered yet
     const change = (apply, name, ...args) => {
         apply(self.S);
         self.emit();
@@ -83,7 +84,10 @@ export function nativeBackend(bridge, hello, model, frame = (f) => requestAnimat
         paste: () => bridge.invoke('paste'),
         ready: (report) => bridge.invoke('ready', report),
         log: (message) => bridge.invoke('log', message),
-        /** The mirror changes at once; the bridge's answer then replaces it. */
+        /**
+         * The mirror changes at once; the bridge's answer then replaces it, unless later
+         * changes are still on their way (an older answer would undo them for a moment).
+         */
         async libraryCall(action, kind, name, text, category) {
             const clean = cleanLibraryName(name);
             if (LIBRARY_KINDS.includes(kind) && (action === 'save' || action === 'remove') && clean) {
@@ -91,8 +95,9 @@ export function nativeBackend(bridge, hello, model, frame = (f) => requestAnimat
                 self.library = { ...self.library, [kind]: list };
                 self.emit();
             }
+            ++libraryCalls;
             const answer = await bridge.invoke('library', action, kind, name, text, category);
-            if (answer && answer.library) self.library = answer.library;
+            if (--libraryCalls === 0 && answer && answer.library) self.library = answer.library;
             return answer;
         },
         /** Holds the latest drag audition and sends it at most once an animation frame; "" ends it at once. */

@@ -241,23 +241,23 @@ export function createPrompt(page) {
         const own = job.kind === 'blocks' ? job.own.find((c) => c.name === category) : null;
         const colour = own ? job.colours[own.name] || own.text : '';
         close();
+        // The library's mirror takes each save at once, so the page moves on without waiting
+        // for the answers (and never overrides what the user does meanwhile).
         if (kind === 'blocks') {
             const filled = page.saved.filledCategories();
-            if (own && (own.fresh || colour !== own.text)) await page.backend.libraryCall('save', 'blockcats', own.name, colour, '');
-            await page.libraryCall('save', 'blocks', name, text, category);
+            const saves = [];
+            if (own && (own.fresh || colour !== own.text)) saves.push(page.backend.libraryCall('save', 'blockcats', own.name, colour, ''));
+            saves.push(page.libraryCall('save', 'blocks', name, text, category));
+            page.saved.startStamping({ name, text, category });
+            await Promise.all(saves);
             await page.saved.dropEmptied(filled); // saved over a name, the blocks may have left their category
-            page.saved.startStamping({ name: cleanName(name), text, category });
             return;
         }
-        if (kind === 'gates') {
-            await page.libraryCall('save', 'gates', name, text, '');
-            return;
-        }
-        // "My patterns" is the library's empty category.
-        await page.libraryCall('save', 'patterns', name, text, category === MY_PATTERNS ? '' : category);
+        if (kind === 'gates') return page.libraryCall('save', 'gates', name, text, '');
         page.ui.tab = 'patterns';
         page.ui.category = category;
-        page.render();
+        // "My patterns" is the library's empty category.
+        return page.libraryCall('save', 'patterns', name, text, category === MY_PATTERNS ? '' : category);
     }
 
     input.addEventListener('input', () => (save.disabled = !cleanName(input.value)));

@@ -120,6 +120,10 @@ export function createSaved(page) {
         if (s) for (const b of tiles.querySelectorAll('button:not(.saved-tile)')) b.classList.remove('on');
 
         for (const old of options.querySelectorAll('.saved-entry')) old.remove();
+        for (const hid of options.querySelectorAll('[data-saved-hid]')) {
+            hid.hidden = false;
+            delete hid.dataset.savedHid;
+        }
         const entries = blocksIn(shownCategory());
         const first = options.firstChild;
         for (const entry of entries) {
@@ -134,7 +138,11 @@ export function createSaved(page) {
         if (s) {
             // An own category has no tool options: its saved entries are all the row shows.
             const own = (library().blockcats || []).find((c) => c.name === s.category);
-            if (own) for (const other of options.querySelectorAll(':scope > :not(.saved-entry)')) other.hidden = true;
+            if (own)
+                for (const other of options.querySelectorAll(':scope > :not(.saved-entry):not([hidden])')) {
+                    other.hidden = true;
+                    other.dataset.savedHid = '';
+                }
             document.getElementById('what').textContent = own ? own.name : 'Saved';
         }
 
