@@ -331,14 +331,17 @@ describe('browser backend', () => {
         const tool = await page.evaluate(() => ({ mode: globalThis.vantrelPage.tool.mode, curve: globalThis.vantrelPage.tool.curve }));
         const wobble = await page.evaluate(() => globalThis.vantrelPage.cat.curves.find((c) => c.name === 'Wobble').text);
         assert.deepEqual(tool, { mode: 'custom', curve: wobble });
-        await page.evaluate(() => {
-            globalThis.vantrelPage.ui.focus = 1;
-            globalThis.vantrelPage.render();
-        });
+        await showText(page, '1bar|0+8:mute:duck');
+        const volume = await gridPoint(page, 1, 150);
+        await page.mouse.dblclick(volume.x, volume.y); // opens the volume lane
+        await page.waitForFunction(() => globalThis.vantrelPage.ui.focus === 1);
+        await clickTick(page, 1, 20);
         await page.keyboard.press('/');
         const shapeGroups = await page.$$eval('.picker-body h3', (h) => h.map((e) => e.textContent));
         assert.deepEqual(shapeGroups, ['Level', 'Fades', 'Pumps', 'Gates', 'Trance & house', 'Saws & tremolos']);
-        await page.keyboard.press('Escape');
+        await page.keyboard.type('pump 1/8');
+        await page.keyboard.press('Enter');
+        assert.equal((await shown(page)).text, '1bar|0+8:mute:pump8');
         assert.deepEqual(p.errors, []);
         await p.close();
     });

@@ -68,6 +68,7 @@ export function createFind(page) {
             .map(({ v, i }) => ({
                 label: v.label,
                 hint: m.label,
+                group: v.group,
                 pick: () => {
                     const lane = m.lane;
                     if (applyToSelection(lane, asVariant(mode, i))) return;
@@ -136,11 +137,7 @@ export function createFind(page) {
         const m = modeOf(mode);
         const items = variantItems(mode);
         const titles = [...new Set(m.variants.map((v) => v.group))];
-        return titles.map((title) => ({
-            title,
-            colour: colours[title],
-            items: items.filter((item, k) => m.variants.filter((v) => !(mode === 'half' && v.id === 'keep'))[k].group === title),
-        }));
+        return titles.map((title) => ({ title, colour: colours[title], items: items.filter((item) => item.group === title) }));
     }
 
     function open() {
