@@ -268,6 +268,19 @@ describe('browser backend', () => {
         await page.keyboard.press('Control+o');
         assert.equal(await page.isVisible('#picker[data-picker="loader"]'), true);
         assert.deepEqual(await page.$$eval('.picker-tabs button', (b) => b.map((e) => e.textContent)), ['Patterns', 'Gates']);
+        // The panel lies inside the page, over the grid, and its tiles never stick out of it.
+        const box = await page.evaluate(() => {
+            const r = (el) => el.getBoundingClientRect();
+            const panel = r(document.getElementById('picker'));
+            const app = r(document.getElementById('app'));
+            const tiles = [...document.querySelectorAll('.picker-tile')].map(r);
+            return {
+                inside: panel.left >= app.left && panel.right <= app.right && panel.top >= app.top && panel.bottom <= app.bottom,
+                tilesInside: tiles.every((t) => t.left >= panel.left && t.right <= panel.right),
+                width: Math.round(panel.width),
+            };
+        });
+        assert.deepEqual(box, { inside: true, tilesInside: true, width: 760 });
         const headings = await page.$$eval('.picker-body h3', (h) => h.map((e) => e.textContent));
         const cats = await page.evaluate(() => globalThis.vantrelPage.cat.categories);
         assert.deepEqual(headings.filter((h) => cats.includes(h)), cats, 'every factory category, in order');
