@@ -79,7 +79,8 @@ export function createPrompt(page) {
             const hit = (lib.blocks || []).find((b) => model.parseSnippet(b.text).text === snippet.text);
             const category = hit ? hit.category || runCategory(snippet.blocks) : runCategory(snippet.blocks);
             const name = hit ? hit.name : blockName(snippet.blocks) || numbered('My blocks', lib.blocks || []);
-            return { kind, title: 'Save blocks', text, name, category, tool: runCategory(snippet.blocks) };
+            const tool = TOOL_CATEGORIES.includes(category) ? category : runCategory(snippet.blocks);
+            return { kind, title: 'Save blocks', text, name, category, tool };
         }
         // A pattern: the whole slot, or one layer of it.
         const S = page.S();
