@@ -130,6 +130,7 @@ describe('browser backend', () => {
         // The same blocks saved before: their first saved name and category are offered.
         assert.equal(await page.inputValue('#promptName'), 'Block 2');
         assert.equal(await page.textContent('#promptChips .chip.on'), 'Own 2');
+        await shot(page, 'prompt-four-categories');
         await page.click('#promptCancel');
         const cut = await page.$$eval('#tools .saved-tile', (bs) => bs.filter((b) => b.scrollWidth > b.clientWidth).map((b) => b.textContent));
         assert.deepEqual(cut, [], 'own tiles show their whole names');
