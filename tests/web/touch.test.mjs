@@ -157,3 +157,25 @@ test('a finger drag turns a knob all the way instead of panning the page', async
     assert.deepEqual(p.errors, []);
     await p.close();
 });
+
+test('a finger scrolls the preset list without loading what it passes; a tap loads', async () => {
+    const p = await openTouchPage(env);
+    const { page, finger } = p;
+    await page.click('#patternName');
+    const list = page.locator('#presetList');
+    const before = (await shown(page)).text;
+    const box = await list.boundingBox();
+    const from = { x: box.x + box.width / 2, y: box.y + box.height - 20 };
+    await finger.drag(from, { x: from.x, y: box.y + 20 }, 8);
+    assert.ok((await list.evaluate((el) => el.scrollTop)) > 0, 'the list scrolled');
+    assert.equal((await shown(page)).text, before, 'nothing loaded');
+
+    const item = list.locator('.item:not(.lit)').nth(3);
+    const name = (await item.textContent()).trim();
+    const at = await item.boundingBox();
+    await finger.tap({ x: at.x + at.width / 2, y: at.y + at.height / 2 });
+    assert.equal((await page.evaluate(() => globalThis.vantrelPage.lastReport)).name, name);
+    assert.equal(await list.isVisible(), true, 'the panel stays open');
+    assert.deepEqual(p.errors, []);
+    await p.close();
+});
