@@ -32,8 +32,12 @@ sources=(src/ui/model/*.cpp src/ui/model/wasm/*.cpp)
 newer=$(find src/ui/model scripts/build-model-js.sh -newer "$js" -print -quit 2>/dev/null || echo rebuild)
 if [[ ! -f "$js" || -n "$newer" ]]; then
     echo "model.js: building $js" >&2
-    em++ -std=c++20 -O2 -Wall -Wextra -Wpedantic -Wshadow -Werror -Isrc -I"$out/include" \
-        "${sources[@]}" --bind \
+    # -O3 with link-time optimisation inlines across the model's files as the native build
+    # does within them; bulk memory turns the copies and clears of the fixed-size pattern
+    # records into single instructions instead of byte loops (every browser engine the page
+    # meets, WebKitGTK's included, has had it since 2021). TextCalls.js passes the texts.
+    em++ -std=c++20 -O3 -flto -mbulk-memory -Wall -Wextra -Wpedantic -Wshadow -Werror -Isrc -I"$out/include" \
+        "${sources[@]}" --bind --post-js src/ui/model/wasm/TextCalls.js \
         -s SINGLE_FILE=1 -s MODULARIZE=1 -s EXPORT_NAME=DezozedOzore -s ALLOW_MEMORY_GROWTH=1 \
         -o "$js.tmp.js"
     mv "$js.tmp.js" "$js"

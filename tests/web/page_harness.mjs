@@ -154,3 +154,39 @@ export function startBridge() {
         },
     };
 }
+
+/**
+ * The page on a touch screen: `finger` puts touches in through the DevTools protocol, so the
+ * page gets the pointer and touch events a real finger makes. Each call lists the fingers
+ * down after it, by position ({x, y}, with an `id` where the order of lifting matters;
+ * otherwise the list's index).
+ */
+export async function openTouchPage(env, options = {}) {
+    let cdp;
+    const p = await openPage(env, {
+        ...options,
+        init: async (page) => {
+            cdp = await page.context().newCDPSession(page);
+            await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+            if (options.init) await options.init(page);
+        },
+    });
+    const send = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points.map(({ x, y, id }, i) => ({ x, y, id: id ?? i })) });
+    const finger = {
+        down: (...points) => send('touchStart', points),
+        move: (...points) => send('touchMove', points),
+        /** Lifts every finger, in the order of their ids. */
+        up: () => send('touchEnd', []),
+        /** One finger from `from` to `to` in `steps` moves, then lifted. */
+        async drag(from, to, steps = 6) {
+            await finger.down(from);
+            for (let i = 1; i <= steps; ++i) await finger.move({ x: from.x + ((to.x - from.x) * i) / steps, y: from.y + ((to.y - from.y) * i) / steps });
+            await finger.up();
+        },
+        async tap(at) {
+            await finger.down(at);
+            await finger.up();
+        },
+    };
+    return { ...p, cdp, finger };
+}

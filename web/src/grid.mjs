@@ -2,13 +2,14 @@
 // edit them. Every edit is one model call on the text the gesture began with, so
 // dragging back and forth never accumulates; the result is committed once on release.
 import { blockColour } from './colours.mjs';
+import { beatLabel } from './ruler.mjs';
+import { createHold, grabZone, mayResize } from './touch.mjs';
 
 export const RULER = 30;
 export const LANE_GAP = 10;
 export const BOTTOM = 8;
 export const COLLAPSED = 34;
 const DRAG_START = 3; // px of movement before a press becomes a drag
-const GRAB = 14; // px either side of an edge that resize it
 const DOUBLE_PRESS_MS = 450;
 const EASE_MS = 200;
 const LANE_NAMES = ['PATTERN', 'VOLUME', 'FILTER'];
@@ -194,7 +195,7 @@ export function createGrid(canvas, page) {
             if (s % 4 === 0) {
                 ctx.fillStyle = s === 0 ? t.fg : t.muted;
                 ctx.font = '900 13px Unbounded, "Arial Black", sans-serif';
-                ctx.fillText(String(s / 4 + 1), x + 4, 20);
+                ctx.fillText(beatLabel(s, cat.steps, parsed.beats), x + 4, 20);
             } else {
                 ctx.fillStyle = t.muted;
                 ctx.fillRect(x + tickX(STEP) / 2 - 1.5, 14, 3, 3);
@@ -318,6 +319,7 @@ export function createGrid(canvas, page) {
 
     function update(event) {
         const G = page.G;
+        if (G && event.pointerId !== G.pointerId) return; // another finger
         if (!G) {
             // Where a pasted snippet lands: the step under the pointer.
             const p = point(event);
@@ -326,6 +328,7 @@ export function createGrid(canvas, page) {
             return;
         }
         const p = point(event);
+        hold.move(p);
         if (!G.dragging) {
             if (Math.hypot(p.x - G.press.x, p.y - G.press.y) < DRAG_START && G.kind !== 'painting' && G.kind !== 'stamping') return;
             G.dragging = true;
@@ -343,6 +346,7 @@ export function createGrid(canvas, page) {
         const G = page.G;
         if (!G) return;
         page.G = null;
+        hold.cancel();
         if (G.auditioned) page.audition('');
         if (!commit) {
             page.requestDraw();
@@ -393,20 +397,21 @@ export function createGrid(canvas, page) {
             lastPress = { lane, time: now };
             return;
         }
-        const G = { original: text, preview: text, lane, press: p, dragging: false, shift: event.shiftKey, auditioned: false };
+        const G = { original: text, preview: text, lane, press: p, dragging: false, shift: event.shiftKey, auditioned: false, pointerId: event.pointerId };
         if (page.saved && page.saved.stamping()) {
             G.kind = 'stamping';
         } else if (index >= 0) {
             const b = blocks[index];
             const x0 = tickX(b.start);
             const x1 = tickX(b.start + b.length);
-            const zone = Math.min(GRAB, (x1 - x0) / 3);
+            const zone = grabZone(event, x1 - x0);
             Object.assign(G, { block: b, index, grab: tick - b.start });
             const sel = page.ui.sel;
-            const inRun = selected(b, sel) && blocks.filter((o) => selected(o, sel)).length > 1;
-            if (inRun) Object.assign(G, { kind: 'movingRun', range: { ...sel }, grab: tick - sel.start });
-            else if (p.x - x0 < zone) G.kind = 'resizingStart';
-            else if (x1 - p.x < zone) G.kind = 'resizingEnd';
+            const chosen = selected(b, sel) ? blocks.filter((o) => selected(o, sel)).length : 0;
+            const edges = mayResize(event, chosen === 1);
+            if (chosen > 1) Object.assign(G, { kind: 'movingRun', range: { ...sel }, grab: tick - sel.start });
+            else if (edges && p.x - x0 < zone) G.kind = 'resizingStart';
+            else if (edges && x1 - p.x < zone) G.kind = 'resizingEnd';
             else Object.assign(G, { kind: 'moving', range: { start: b.start, end: b.start + b.length, lanes: laneMask(lane) } });
         } else {
             Object.assign(G, { kind: 'painting', anchor: Math.min(cat.steps - 1, Math.floor(tick / STEP)) });
@@ -414,11 +419,22 @@ export function createGrid(canvas, page) {
         page.G = G;
         canvas.setPointerCapture(event.pointerId);
         if (G.kind === 'painting' || G.kind === 'stamping') update(event);
+        else hold.start(event, p);
     }
+
+    // A touch held still on a block adds it to the selection, as Shift-click does, and
+    // leaves the pattern as it was; the release that follows finds no gesture.
+    const hold = createHold(() => {
+        const G = page.G;
+        if (!G || !G.block) return;
+        Object.assign(G, { dragging: false, preview: G.original, shift: true });
+        finish(true);
+    });
 
     canvas.addEventListener('pointerdown', press);
     canvas.addEventListener('pointermove', update);
     canvas.addEventListener('pointerup', (event) => {
+        if (page.G && event.pointerId !== page.G.pointerId) return; // another finger lifted
         if (page.G) update(event);
         finish(true);
     });

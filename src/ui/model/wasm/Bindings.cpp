@@ -1,7 +1,13 @@
 // The model's functions as the web page calls them, exported from the WebAssembly module
-// `DezozedOzore` with embind (linked with --bind): texts are JavaScript strings and
-// numbers JavaScript numbers, so the page calls them as plain functions, for example
-// `module.parse(text)` or `module.paint(text, 96, 144, "repeat", 4)`.
+// `DezozedOzore`, so the page calls them as plain functions taking and returning
+// JavaScript strings and numbers, for example `module.parse(text)` or
+// `module.paint(text, 96, 144, "repeat", 4)`.
+//
+// embind registers each function in a raw form: texts travel as UTF-8 in the module's
+// memory, an argument as the offset of its length-prefixed bytes in `input` and the
+// answer left in `answer`; TextCalls.js wraps each raw function back into the string form.
+// embind's own std::string conversion walks every byte in JavaScript several times,
+// which cost about a fifth of a typical edit; TextEncoder and TextDecoder do it natively.
 // This file lives apart from the model's sources so only the WebAssembly build compiles it.
 #include "ui/model/BlockDrawings.h"
 #include "ui/model/Catalog.h"
@@ -12,32 +18,87 @@
 
 #include <emscripten/bind.h>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 namespace
 {
 
-// embind passes texts as std::string: a model function's string_view parameters are
-// taken as std::string and everything else as it is.
+std::string input;                // the arguments' texts, each as a 4-byte length and its bytes
+std::string answer;               // the last call's answer
+std::uint32_t answerView[2] = {}; // where `answer` lies: address and length
+std::string textCallNames;        // what TextCalls.js wraps: "name:kinds" joined by ","
+
+/** The input buffer, grown to at least `size` bytes; its address. */
+std::uintptr_t inputBuffer(int size)
+{
+    if (size > 0 && input.size() < static_cast<std::size_t>(size))
+        input.resize(static_cast<std::size_t>(size));
+    return reinterpret_cast<std::uintptr_t>(input.data());
+}
+
+std::uintptr_t answerAt()
+{
+    return reinterpret_cast<std::uintptr_t>(answerView);
+}
+
+std::string textCalls()
+{
+    return textCallNames;
+}
+
+// A model function's text parameters arrive as offsets into `input`; numbers as they are.
+// Each parameter's kind for TextCalls.js: 't' a text, 'n' anything else.
 template <typename T> struct Param
 {
     using type = T;
+    static constexpr char kind = 'n';
+    static T read(T value) { return value; }
 };
 template <> struct Param<std::string_view>
 {
-    using type = const std::string&;
+    using type = int;
+    static constexpr char kind = 't';
+    static std::string_view read(int at)
+    {
+        std::uint32_t size = 0;
+        const auto offset = static_cast<std::size_t>(at);
+        if (at < 0 || offset + sizeof size > input.size())
+            return {};
+        std::memcpy(&size, input.data() + offset, sizeof size);
+        if (size > input.size() - offset - sizeof size)
+            return {};
+        return {input.data() + offset + sizeof size, size};
+    }
 };
 
 template <auto F> struct Export;
 template <typename... A, std::string (*F)(A...)> struct Export<F>
 {
-    static std::string call(typename Param<A>::type... args) { return F(args...); }
+    static void call(typename Param<A>::type... args)
+    {
+        answer = F(Param<A>::read(args)...);
+        answerView[0] = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(answer.data()));
+        answerView[1] = static_cast<std::uint32_t>(answer.size());
+    }
+};
+
+template <auto F> struct Kinds;
+template <typename... A, std::string (*F)(A...)> struct Kinds<F>
+{
+    static std::string text() { return {Param<A>::kind...}; }
 };
 
 template <auto F> void bind(const char* name)
 {
     emscripten::function(name, &Export<F>::call);
+    if (!textCallNames.empty())
+        textCallNames += ',';
+    textCallNames += name;
+    textCallNames += ':';
+    textCallNames += Kinds<F>::text();
 }
 
 std::string catalogDocument()
@@ -50,7 +111,10 @@ std::string catalogDocument()
 EMSCRIPTEN_BINDINGS(vantrel_model)
 {
     using namespace vantrel;
-    emscripten::function("catalog", &catalogDocument);
+    emscripten::function("inputBuffer", &inputBuffer);
+    emscripten::function("answerAt", &answerAt);
+    emscripten::function("textCalls", &textCalls);
+    bind<&catalogDocument>("catalog");
     bind<&pageParse>("parse");
     bind<&pageParseSnippet>("parseSnippet");
     bind<&erase>("erase");

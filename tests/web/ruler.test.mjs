@@ -1,0 +1,17 @@
+// The grid ruler's labels for each pattern length.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { beatLabel } from '../../web/src/ruler.mjs';
+
+test('the ruler counts beats in a bar or less, bars and beats beyond', () => {
+    const cases = [
+        [2, ['1', '1+', '2', '2+']],
+        [3, ['1', '1+', '2+', '3']], // three beats: steps 4, 8, 12 fall on beats 0.75, 1.5, 2.25
+        [4, ['1', '2', '3', '4']],
+        [8, ['1.1', '1.3', '2.1', '2.3']],
+        [16, ['1.1', '2.1', '3.1', '4.1']],
+        [32, ['1.1', '3.1', '5.1', '7.1']],
+    ];
+    for (const [beats, labels] of cases)
+        assert.deepEqual([0, 4, 8, 12].map((step) => beatLabel(step, 16, beats)), labels, `${beats} beats`);
+});
