@@ -5,10 +5,13 @@
 // This file lives apart from the model's sources so only the WebAssembly build compiles it.
 #include "ui/model/BlockDrawings.h"
 #include "ui/model/Catalog.h"
+#include "ui/model/ChanceText.h"
 #include "ui/model/CurvesFromPresets.h"
 #include "ui/model/EditOperations.h"
 #include "ui/model/PageJson.h"
 #include "ui/model/RandomPatterns.h"
+#include "ui/model/SpeedBlock.h"
+#include "ui/model/ToolCurves.h"
 
 #include <emscripten/bind.h>
 
@@ -30,9 +33,9 @@ template <> struct Param<std::string_view>
 };
 
 template <auto F> struct Export;
-template <typename... A, std::string (*F)(A...)> struct Export<F>
+template <typename R, typename... A, R (*F)(A...)> struct Export<F>
 {
-    static std::string call(typename Param<A>::type... args) { return F(args...); }
+    static R call(typename Param<A>::type... args) { return F(args...); }
 };
 
 template <auto F> void bind(const char* name)
@@ -43,6 +46,12 @@ template <auto F> void bind(const char* name)
 std::string catalogDocument()
 {
     return vantrel::catalog::catalogJson();
+}
+
+// A typed speed for the page: the speed, or 0 when it is refused.
+double typedSpeed(std::string_view text)
+{
+    return vantrel::parseSpeedText(text).value_or(0.0);
 }
 
 } // namespace
@@ -77,4 +86,12 @@ EMSCRIPTEN_BINDINGS(vantrel_model)
     bind<&vary>("vary");
     bind<&glyph>("glyph");
     bind<&timeline>("timeline");
+    bind<&chanceLabel>("chanceLabel");
+    bind<&typedChance>("typedChance");
+    bind<&stepChance>("stepChance");
+    bind<&typedSpeed>("typedSpeed");
+    bind<&speedVariantOf>("speedVariant");
+    bind<&rhythmText>("rhythmText");
+    bind<&rhythmCurveText>("rhythmCurve");
+    bind<&glideCurveText>("glideCurve");
 }
