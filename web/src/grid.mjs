@@ -268,12 +268,6 @@ export function createGrid(canvas, page) {
 
     const snap = (tick, fine) => (fine ? Math.round(tick) : Math.round(tick / STEP) * STEP);
 
-    function paintMode(lane) {
-        if (lane === 1) return 'mute';
-        if (lane === 2) return 'filter';
-        return page.tool.mode;
-    }
-
     /** The text the gesture would leave with the pointer at `p`. */
     function preview(G, p, shift, alt) {
         const original = G.original;
@@ -282,9 +276,9 @@ export function createGrid(canvas, page) {
             const step = Math.min(cat.steps - 1, Math.floor(tick / STEP));
             const from = Math.min(step, G.anchor) * STEP;
             const to = (Math.max(step, G.anchor) + 1) * STEP;
-            const mode = paintMode(G.lane);
             G.sel = { start: from, end: to, lanes: laneMask(G.lane) };
-            return model.paint(original, from, to, mode, page.tool.variants[mode] ?? -1);
+            const height = 1 - (p.y - laneTops(heights)[G.lane]) / heights[G.lane];
+            return page.tools.paint(G, original, from, to, { step, height });
         }
         if (G.kind === 'moving' || G.kind === 'movingRun') {
             const { start, end, lanes } = G.range;
@@ -384,6 +378,22 @@ export function createGrid(canvas, page) {
                 page.render();
             }
             lastPress = { lane, time: now };
+            return;
+        }
+        const tool = page.tools.laneTool(lane);
+        if (tool === 'normal' && index >= 0) {
+            // Slice cuts the block at the nearest step line inside it (a quarter step, then a tick, in short blocks).
+            const b = blocks[index];
+            const inside = (t) => t > b.start && t < b.start + b.length;
+            const at = [STEP, STEP / 4, 1].map((unit) => Math.round(tick / unit) * unit).find((t) => inside(t) && !event.shiftKey);
+            const cut = at ?? Math.round(tick);
+            if (inside(cut)) page.setPattern(model.slice(text, cut, laneMask(lane)));
+            return;
+        }
+        if (!tool && index < 0) {
+            // With no tool picked a press only selects and moves.
+            page.ui.sel = null;
+            page.render();
             return;
         }
         const G = { original: text, preview: text, lane, press: p, dragging: false, shift: event.shiftKey, auditioned: false };
