@@ -40,11 +40,11 @@ export function createPlays(page) {
     const { dial, value } = face(el, 'Plays');
     el.title = 'How often the selected blocks play: click to type it, or turn it';
     let selected = [];
+    let typing = null; // while the pop-up is open: {before, text, chance}
 
-    /** Every selected block gets the chance, as one setPattern. */
-    function setChance(chance) {
-        page.setPattern(editEach(model, page.shownText(), selected, (text, index) => model.setChance(text, index, chance)));
-    }
+    /** The text with every selected block playing `chance`. */
+    const withChance = (text, chance) => editEach(model, text, selected, (t, index) => model.setChance(t, index, chance));
+    const setChance = (chance) => page.setPattern(withChance(page.shownText(), chance));
 
     function step(event) {
         const d = direction(event);
@@ -58,6 +58,7 @@ export function createPlays(page) {
     function openPop() {
         const before = page.shownText();
         const old = selected[0].chance;
+        typing = { before, text: before, chance: old };
         const pop = document.createElement('div');
         pop.id = 'playsPop';
         pop.innerHTML = `<div class="pop-tabs"><button data-tab="rand">Rand</button><button data-tab="inc">Inc</button></div>
@@ -82,11 +83,18 @@ export function createPlays(page) {
                 }),
             );
         };
-        /** What is typed applies as it is typed; a text that does not read is marked and left. */
+        /**
+         * What is typed applies as it is typed: heard and shown at once, sent as one change when
+         * the pop-up closes. A text that does not read is marked and left.
+         */
         const typed = () => {
             const chance = model.typedChance(input.value, tab === 'inc', old);
             input.classList.toggle('bad', chance === 0 && input.value.trim() !== '');
-            if (chance > 0) setChance(chance);
+            if (chance === 0) return;
+            typing.chance = chance;
+            typing.text = withChance(before, chance);
+            page.audition(typing.text === before ? '' : typing.text);
+            show(chance);
         };
         for (const b of pop.querySelectorAll('.pop-tabs button'))
             b.addEventListener('click', () => {
@@ -105,7 +113,11 @@ export function createPlays(page) {
         showTab();
         input.value = old <= 100 ? String(old) : '';
         openPopup(el, pop, page.stageScale(), (how) => {
-            if (how === 'restore' && page.shownText() !== before) page.setPattern(before);
+            const { text } = typing;
+            typing = null;
+            if (text !== before) page.audition('');
+            if (how === 'keep' && text !== before && page.shownText() === before) page.setPattern(text);
+            else page.render();
         });
         input.focus();
         input.select();
@@ -122,14 +134,17 @@ export function createPlays(page) {
         else step(event);
     });
 
+    function show(chance) {
+        value.textContent = chance === null ? '—' : model.chanceLabel(chance);
+        dial.style.setProperty('--p', chance === null ? 0 : chanceShare(chance));
+    }
+
     return {
         render(current) {
+            if (typing) return; // the pop-up shows what is typed until it closes
             selected = current;
-            const on = selected.length > 0;
-            el.classList.toggle('off', !on);
-            const chance = on ? selected[0].chance : 100;
-            value.textContent = on ? model.chanceLabel(chance) : '—';
-            dial.style.setProperty('--p', on ? chanceShare(chance) : 0);
+            el.classList.toggle('off', selected.length === 0);
+            show(selected.length ? selected[0].chance : null);
         },
     };
 }

@@ -56,12 +56,6 @@ export function createTools(page) {
 
     const selection = () => selectedBlocks(page.model.parse(page.shownText()), page.ui.sel);
 
-    /** The lane whose row shows: the first selected block's, else the open lane. */
-    function rowLane() {
-        const first = selection()[0];
-        return first ? first.lane : page.ui.focus;
-    }
-
     /** Picking a tool drops the selection, so the options row shows the tool's own options. */
     function pick(lane, id) {
         page.ui.sel = null;
@@ -146,10 +140,11 @@ export function createTools(page) {
         },
         paint: (G, original, from, to, pointer) => paintWithTool(page, G, original, from, to, pointer),
         render() {
-            const lane = rowLane();
+            const selected = selection();
+            // Blocks are picked in the open lane, so its row is the one that shows.
+            const lane = page.ui.focus;
             tiles.dataset.lane = String(lane);
             tiles.replaceChildren(...(lane === 0 ? timeTiles() : laneTiles(lane)));
-            const selected = selection();
             what.textContent = whatName(selected[0], lane);
             options.render(selected, lane);
             plays.render(selected);
