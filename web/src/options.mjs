@@ -34,6 +34,19 @@ export function createOptions(page) {
     const modeOf = (id) => cat.modes.find((m) => m.id === id);
     const TICKS = cat.steps * cat.ticksPerStep;
     let selected = [];
+    // More options than fit scroll sideways, with the wheel too.
+    el.addEventListener(
+        'wheel',
+        (event) => {
+            if (el.scrollWidth <= el.clientWidth) return;
+            event.preventDefault();
+            el.scrollLeft += event.deltaX + event.deltaY;
+            showMore();
+        },
+        { passive: false },
+    );
+    const showMore = () => el.classList.toggle('more-right', el.scrollLeft + el.clientWidth < el.scrollWidth - 1);
+    const sep = () => Object.assign(document.createElement('span'), { className: 'opt-sep' });
 
     /** Applies `edit` to the selected blocks of `kind` as one setPattern; renders either way. */
     function apply(kind, edit) {
@@ -126,7 +139,9 @@ export function createOptions(page) {
         }, glide ? glide.speeds : 'Glides: the speed changes smoothly across the block');
         return [
             keepToggle(first, 'half'),
+            sep(),
             ...variantButtons('half', shownSpeedVariant),
+            sep(),
             speedField(page, typed, (speed) => {
                 const variant = model.speedVariant(speed);
                 Object.assign(tool, { glide: null, speed: variant >= 0 ? null : speed });
@@ -152,6 +167,7 @@ export function createOptions(page) {
         };
         const out = [keepToggle(first, 'custom')];
         if (selected.length === 1 && first) out.push(button('Edit curve', false, () => page.shape?.open(first.index)));
+        out.push(sep());
         if (!known.some(isShown)) out.push(button('Your curve', true, () => {}));
         for (const c of known) out.push(button(c.name, isShown(c), () => pickCurve(c.text)));
         return out;
@@ -169,6 +185,7 @@ export function createOptions(page) {
         return [
             button('Stop', shownMode === 'stop', () => pickTape('stop')),
             button('Spin up', shownMode === 'start', () => pickTape('start')),
+            sep(),
             ...variantButtons(shownMode, shownVariant(first, shownMode, true)),
         ];
     }
@@ -186,7 +203,9 @@ export function createOptions(page) {
         const saved = (page.backend.library.rhythms || []).map((r) => button(r.text, rhythm === model.rhythmText(r.text), () => pickRhythm(model.rhythmText(r.text))));
         return [
             ...saved,
+            ...(saved.length ? [sep()] : []),
             ...variantButtons('repeat', shownVariant(first, 'repeat', !tool.rhythm)),
+            sep(),
             button(rhythm ? `Rhythm ${rhythm}` : 'Rhythm', !!rhythm, (anchor) => openRhythm(page, anchor, rhythm, pickRhythm)),
             button(refresh ? `Refresh ${REFRESHES.find(([, v]) => v === refresh)[0].replace('Every ', '')}` : 'Refresh', refresh > 0, (anchor) =>
                 showMenu(anchor, REFRESHES.map(([label, value]) => ({
@@ -215,10 +234,14 @@ export function createOptions(page) {
         if (!group) return [];
         const out = [];
         const levels = !first && lane === 1 && picked === 'draw';
-        if (levels) out.push(button('Draw levels', tool.drawLevels, () => {
-            tool.drawLevels = !tool.drawLevels;
-            page.render();
-        }));
+        if (levels)
+            out.push(
+                button('Draw levels', tool.drawLevels, () => {
+                    tool.drawLevels = !tool.drawLevels;
+                    page.render();
+                }),
+                sep(),
+            );
         const shown = first ? (first.mode === modeId ? first.variant : -1) : levels && tool.drawLevels ? -1 : tool.variants[modeId];
         variants.forEach((v, i) => {
             if (v.group !== group) return;
@@ -250,6 +273,11 @@ export function createOptions(page) {
             else if (kind === 'filter') items = shapeOptions(own, 2);
             else if (kind) items = variantButtons(kind, shownVariant(own, kind, true));
             el.replaceChildren(...items);
+            // Keep the lit option in view.
+            const lit = el.querySelector('button.on');
+            if (lit && lit.offsetLeft + lit.offsetWidth > el.scrollLeft + el.clientWidth) el.scrollLeft = lit.offsetLeft + lit.offsetWidth - el.clientWidth + 24;
+            else if (lit && lit.offsetLeft < el.scrollLeft) el.scrollLeft = lit.offsetLeft;
+            showMore();
         },
     };
 }

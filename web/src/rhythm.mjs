@@ -52,7 +52,11 @@ export function openRhythm(page, anchor, current, pick) {
     const picks = el.querySelector('.pop-picks');
     for (const r of cat.rhythms) {
         const b = document.createElement('button');
-        b.textContent = `${r.name}  ${r.text}`;
+        b.textContent = r.name;
+        const lengths = document.createElement('span');
+        lengths.className = 'muted';
+        lengths.textContent = r.text;
+        b.append(lengths);
         b.classList.toggle('on', model.rhythmText(r.text) === current);
         b.addEventListener('click', () => {
             closePopup();
