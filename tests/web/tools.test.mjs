@@ -216,6 +216,25 @@ describe('browser backend', () => {
         await p.close();
     });
 
+    test('a rhythm applied to selected Repeat blocks keeps Plays and Refresh; a saved one shows among the options', async () => {
+        const p = await openPage(env);
+        const { page } = p;
+        await start(page, '1bar|0+8:repeat:1/16-r1/4?75,8+8:repeat:1/8');
+        await clickTick(page, 0, 24);
+        await clickTick(page, 0, 120, ['Shift']);
+        await option(page, 'Rhythm').click();
+        await page.fill('#rhythmPop input', '2 1 1');
+        await page.click('#rhythmPop button.keep');
+        assert.equal(await sets(page), 1);
+        const after = await blocks(page);
+        assert.deepEqual(after.map((b) => [b.mode, b.from, b.chance, b.refresh]), [['custom', 'repeat', 75, 4], ['custom', 'repeat', 100, 0]]);
+        assert.match(after[0].curve, /@48#repeat$/, 'a cycle of 4 sixteenths');
+        assert.deepEqual(await page.evaluate(() => globalThis.vantrelPage.backend.library.rhythms.map((r) => r.text)), ['2 1 1']);
+        assert.equal(await option(page, '2 1 1').getAttribute('class'), 'on', 'the saved rhythm is an option, lit for these blocks');
+        assert.deepEqual(p.errors, []);
+        await p.close();
+    });
+
     test('typed speeds apply to the selected Speed blocks; a refused one shakes and changes nothing', async () => {
         const p = await openPage(env);
         const { page } = p;

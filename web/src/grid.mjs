@@ -167,8 +167,8 @@ export function createGrid(canvas, page) {
                 ctx.stroke();
             }
         }
-        const mode = cat.modes.find((m) => m.id === b.mode);
-        const label = mode && mode.variants[b.variant] ? mode.variants[b.variant].label : mode ? mode.label : b.mode;
+        const mode = cat.modes.find((m) => m.id === (b.mode === 'custom' && b.from ? b.from : b.mode));
+        const label = mode && b.mode !== 'custom' && mode.variants[b.variant] ? mode.variants[b.variant].label : mode ? mode.label : b.mode;
         if (w > 36 && h > 24) {
             ctx.fillStyle = t.ink;
             ctx.font = '700 11px Sora, sans-serif';

@@ -1,5 +1,6 @@
 // Keyboard shortcuts outside text fields.
 import { closeMenu, menuOpen } from './menu.mjs';
+import { closePopup, popupOpen } from './popup.mjs';
 
 export function installKeys(page) {
     const { model, cat } = page;
@@ -9,6 +10,7 @@ export function installKeys(page) {
     function escape() {
         if (page.G) return page.grid.cancel();
         if (menuOpen()) return closeMenu();
+        if (popupOpen()) return closePopup('restore');
         const prompt = document.getElementById('prompt');
         if (!prompt.hidden) return (prompt.hidden = true);
         if (page.settings.open()) return page.settings.toggle(false);

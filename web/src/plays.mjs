@@ -78,6 +78,7 @@ export function createPlays(page) {
                     b.addEventListener('click', () => {
                         input.value = text;
                         typed();
+                        closePopup('keep');
                     });
                     return b;
                 }),
