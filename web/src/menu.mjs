@@ -39,6 +39,8 @@ export function showMenu(anchor, items, scale) {
     el.hidden = false;
     const appWidth = app.width / scale;
     if (el.offsetLeft + el.offsetWidth > appWidth) el.style.left = appWidth - el.offsetWidth - 4 + 'px';
+    // Near the bottom (the options row) the menu opens upward instead.
+    if (el.offsetTop + el.offsetHeight > app.height / scale) el.style.top = Math.max(4, (r.top - app.top) / scale - el.offsetHeight - 2) + 'px';
     closeHandler = (event) => {
         if (!el.contains(event.target)) closeMenu();
     };
