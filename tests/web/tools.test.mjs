@@ -297,6 +297,9 @@ describe('browser backend', () => {
         await page.keyboard.press('ArrowUp');
         await page.keyboard.press('ArrowUp'); // to 3: every time
         assert.equal(await page.locator('#plays .value').innerText(), '100%');
+        await page.click('#deleteBlocks');
+        assert.deepEqual(await blocks(page), [], 'Delete beside the options deletes the selected blocks');
+        assert.equal(await page.locator('#deleteBlocks').isDisabled(), true);
         assert.deepEqual(p.errors, []);
         await p.close();
     });

@@ -33,6 +33,7 @@ export function installKeys(page) {
         page.ui.sel = null;
         page.setPattern(model.erase(text, sel.start, sel.end, sel.lanes));
     });
+    page.deleteSelection = remove; // the Delete button beside the options does the same
     const copy = () => withSelection((text, sel) => (page.ui.snippet = model.lift(text, sel.start, sel.end, sel.lanes)));
     /** A snippet lands at the step under the pointer, else right after the selection, else at the start. */
     function paste(snippet = page.ui.snippet, atPointer = true) {

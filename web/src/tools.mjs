@@ -53,6 +53,8 @@ export function createTools(page) {
     const options = createOptions(page);
     const plays = createPlays(page);
     const wet = createWet(page);
+    const deleteButton = document.getElementById('deleteBlocks');
+    deleteButton.addEventListener('click', () => page.deleteSelection?.());
 
     const selection = () => selectedBlocks(page.model.parse(page.shownText()), page.ui.sel);
 
@@ -149,6 +151,7 @@ export function createTools(page) {
             options.render(selected, lane);
             plays.render(selected);
             wet.render(selected);
+            deleteButton.disabled = selected.length === 0;
         },
     };
 }
