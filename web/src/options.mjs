@@ -100,14 +100,17 @@ export function createOptions(page) {
 
     // Kinds --------------------------------------------------------------------------
 
-    function keepToggle(first, kind) {
-        const targets = selected.filter((b) => kindOf(b) === kind);
+    /** Keep pitch for all selected Speed and Custom blocks: on unless all of them are on. */
+    function keepToggle(kind) {
+        const pitched = (b) => kindOf(b) === 'half' || kindOf(b) === 'custom';
+        const targets = selected.filter(pitched);
         const allOn = targets.length > 0 ? targets.every((b) => b.keep) : kind === 'custom' ? tool.customKeep : tool.keep;
         return button('Keep pitch', allOn, () => {
             const keep = !allOn;
             if (kind === 'custom') tool.customKeep = keep;
             else tool.keep = keep;
-            apply(kind, (text, index, b) => model.setSpeed(text, index, b.typed ? b.speed : 0, keep));
+            if (targets.length === 0) return page.render();
+            page.setPattern(editEach(model, page.shownText(), targets, (text, index, b) => model.setSpeed(text, index, b.typed ? b.speed : 0, keep)));
         });
     }
 
@@ -138,7 +141,7 @@ export function createOptions(page) {
                 ...cat.glides.map((g) => ({ label: g.name, on: glide === g, action: () => pickGlide(g) }))], page.stageScale());
         }, glide ? glide.speeds : 'Glides: the speed changes smoothly across the block');
         return [
-            keepToggle(first, 'half'),
+            keepToggle('half'),
             sep(),
             ...variantButtons('half', shownSpeedVariant),
             sep(),
@@ -165,7 +168,7 @@ export function createOptions(page) {
             tool.curve = curve;
             apply('custom', (text, index) => model.setCurve(text, index, curve));
         };
-        const out = [keepToggle(first, 'custom')];
+        const out = [keepToggle('custom')];
         if (selected.length === 1 && first) out.push(button('Edit curve', false, () => page.shape?.open(first.index)));
         out.push(sep());
         if (!known.some(isShown)) out.push(button('Your curve', true, () => {}));
