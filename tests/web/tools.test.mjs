@@ -334,9 +334,23 @@ describe('browser backend', () => {
         mkdirSync(screens, { recursive: true });
         const p = await openPage(env);
         const { page } = p;
+        // Layout: options stay on one line inside their row, tiles and pop-ups inside the editor.
+        const misplaced = () =>
+            page.evaluate(() => {
+                const box = (el) => el.getBoundingClientRect();
+                const row = box(document.querySelector('.variants'));
+                const app = box(document.getElementById('app'));
+                const out = [];
+                for (const el of document.querySelectorAll('#options > *, .variant-actions > *:not([hidden])'))
+                    if (box(el).top < row.top || box(el).bottom > row.bottom) out.push(`option ${el.textContent} leaves its row`);
+                for (const el of document.querySelectorAll('#tools button, .popup, #menu:not([hidden])'))
+                    if (box(el).left < app.left || box(el).right > app.right || box(el).bottom > app.bottom || box(el).top < app.top) out.push(`${el.id || el.textContent} leaves the editor`);
+                return out;
+            });
         const shot = async (name) => {
             await page.waitForTimeout(250);
             await page.screenshot({ path: path.join(screens, `tools-${name}.png`) });
+            assert.deepEqual(await misplaced(), [], name);
         };
         await start(page, '1bar|0+4:repeat:1/16?50,4+4:half:tape,8+4:stop:tape,12+4:custom:0~0/48~24/96~0/144~24/192~0,0+8:mute:gate16,0+8:filter:lpdown%60?30');
         const kinds = [[24, 'repeat'], [70, 'speed'], [120, 'tape'], [160, 'custom']];
