@@ -212,6 +212,13 @@ describe('browser backend', () => {
         await tile(page, 'Reverse').click();
         assert.equal(await page.evaluate(() => globalThis.vantrelPage.ui.sel), null);
         assert.equal((await shown(page)).text, before, 'picking a tool changes no block');
+
+        // Spin up turns a selected tape stop round, keeping its curve and Plays.
+        await start(page, '1bar|0+4:stop:brake?50');
+        await clickTick(page, 0, 24);
+        await option(page, 'Spin up').click();
+        assert.deepEqual((await blocks(page)).map((b) => [b.mode, b.variant, b.chance]), [['start', 2, 50]]);
+        assert.equal(await sets(page), 1);
         assert.deepEqual(p.errors, []);
         await p.close();
     });
@@ -231,6 +238,9 @@ describe('browser backend', () => {
         assert.match(after[0].curve, /@48#repeat$/, 'a cycle of 4 sixteenths');
         assert.deepEqual(await page.evaluate(() => globalThis.vantrelPage.backend.library.rhythms.map((r) => r.text)), ['2 1 1']);
         assert.equal(await option(page, '2 1 1').getAttribute('class'), 'on', 'the saved rhythm is an option, lit for these blocks');
+        await option(page, 'Refresh').click();
+        await page.locator('#menu button', { hasText: 'Every 1/8' }).click();
+        assert.deepEqual((await blocks(page)).map((b) => b.refresh), [2, 2]);
         assert.deepEqual(p.errors, []);
         await p.close();
     });
@@ -410,9 +420,12 @@ describe('against the real processor', { skip: !bridgeTool && 'VANTREL_BRIDGE_TO
             assert.ok(bridge.calls.some((c) => c.name === 'auditionPattern' && c.args[1].includes('?2/4')), 'heard as it was typed');
             assert.match(sent().at(-1).args[1], /^1bar\|0\+4:repeat:1\/8T\?2\/2,/);
             // What the processor holds comes back in its state: undo there takes back the Plays.
+            const callsBefore = bridge.calls.length;
             await page.keyboard.press('Control+z');
             await page.waitForFunction(() => !globalThis.vantrelPage.S().slots[2].includes('?2/2'));
             assert.match((await shown(page)).text, /^1bar\|0\+4:repeat:1\/8T,/);
+            // The page's report of that state is the last call: let it reach the tool before closing.
+            await until(() => bridge.calls.slice(callsBefore).some((c) => c.name === 'ready' && !JSON.stringify(c.args).includes('?2/2')));
             assert.deepEqual(p.errors, []);
             await p.close();
         } finally {
