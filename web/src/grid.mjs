@@ -2,6 +2,7 @@
 // edit them. Every edit is one model call on the text the gesture began with, so
 // dragging back and forth never accumulates; the result is committed once on release.
 import { blockColour } from './colours.mjs';
+import { speedLabel } from './speed.mjs';
 
 export const RULER = 30;
 export const LANE_GAP = 10;
@@ -149,7 +150,9 @@ export function createGrid(canvas, page) {
         // The shape the block plays, in ink.
         if (w > 10 && h > 2 * COLLAPSED) {
             const blockBeats = (b.length / TICKS) * beats;
-            const points = model.glyph(b.mode, b.variant, blockBeats, 24);
+            // A typed speed goes to the glyph as a negative variant: -(thousandths × 2 + keep) - 1.
+            const variant = b.mode === 'half' && b.typed ? -(Math.round(b.speed * 1000) * 2 + (b.keep ? 1 : 0)) - 1 : b.variant;
+            const points = model.glyph(b.mode, variant, blockBeats, 24);
             if (Array.isArray(points) && points.length > 1) {
                 ctx.strokeStyle = 'rgba(18, 19, 23, 0.7)';
                 ctx.lineWidth = 1.5;
@@ -168,7 +171,8 @@ export function createGrid(canvas, page) {
             }
         }
         const mode = cat.modes.find((m) => m.id === (b.mode === 'custom' && b.from ? b.from : b.mode));
-        const label = mode && b.mode !== 'custom' && mode.variants[b.variant] ? mode.variants[b.variant].label : mode ? mode.label : b.mode;
+        let label = mode && b.mode !== 'custom' && mode.variants[b.variant] ? mode.variants[b.variant].label : mode ? mode.label : b.mode;
+        if (b.mode === 'half' && b.typed) label = speedLabel(b.speed);
         if (w > 36 && h > 24) {
             ctx.fillStyle = t.ink;
             ctx.font = '700 11px Sora, sans-serif';
