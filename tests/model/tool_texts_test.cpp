@@ -76,6 +76,13 @@ TEST(ChanceText, Typing)
         EXPECT_EQ(typedChance(c.text, c.times, c.old), c.chance) << c.text;
 }
 
+TEST(ChanceText, TypedTextReadsBack)
+{
+    for (std::int32_t chance : {1, 50, 100, every(4, 0b0111), every(2, 0b10), every(16, 0b1010000000000001)})
+        EXPECT_EQ(typedChance(chanceTypedText(chance), chance > 100, 100), chance) << chanceTypedText(chance);
+    EXPECT_EQ(chanceTypedText(every(4, 0b0101)), "1,3/4");
+}
+
 TEST(ChanceText, WheelSteps)
 {
     const struct

@@ -14,7 +14,7 @@ export function closeMenu() {
     closeHandler = null;
 }
 
-/** Items: {label, action, disabled, on} or '-' for a rule. */
+/** Items: {label, action, disabled, on, title} or '-' for a rule. */
 export function showMenu(anchor, items, scale) {
     closeMenu();
     const el = menuEl();
@@ -26,6 +26,7 @@ export function showMenu(anchor, items, scale) {
         const button = document.createElement('button');
         button.textContent = (item.on ? '✓ ' : '') + item.label;
         button.disabled = !!item.disabled;
+        if (item.title) button.title = item.title;
         button.addEventListener('click', () => {
             closeMenu();
             item.action();

@@ -41,7 +41,8 @@ export function wrapModel(module) {
     for (const name of ['paint', 'paintCustom', 'erase', 'stamp', 'lift', 'resize', 'slice', 'setLength', 'setVariant',
         'setSpeed', 'setChance', 'setWet', 'setRefresh', 'setCurve', 'setDrawn', 'fitDrawn', 'drawnFrom',
         'filterDrawnFrom', 'customFrom', 'dice', 'vary',
-        'chanceLabel', 'typedChance', 'stepChance', 'typedSpeed', 'speedVariant', 'rhythmText', 'rhythmCurve', 'glideCurve'])
+        'chanceLabel', 'typedChance', 'stepChance', 'typedSpeed', 'speedVariant', 'rhythmText', 'rhythmCurve', 'glideCurve',
+        'chanceTypedText'])
         model[name] = (...args) => call(name, ...args);
     return model;
 }

@@ -138,7 +138,7 @@ export function createOptions(page) {
                 );
             };
             showMenu(anchor, [{ label: 'No glide', on: !glide, action: () => pickGlide(null) }, '-',
-                ...cat.glides.map((g) => ({ label: g.name, on: glide === g, action: () => pickGlide(g) }))], page.stageScale());
+                ...cat.glides.map((g) => ({ label: g.name, title: g.speeds, on: glide === g, action: () => pickGlide(g) }))], page.stageScale());
         }, glide ? glide.speeds : 'Glides: the speed changes smoothly across the block');
         return [
             keepToggle('half'),

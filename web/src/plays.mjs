@@ -112,7 +112,7 @@ export function createPlays(page) {
             else if (event.key === 'Escape') closePopup('restore');
         });
         showTab();
-        input.value = old <= 100 ? String(old) : '';
+        input.value = model.chanceTypedText(old);
         openPopup(el, pop, page.stageScale(), (how) => {
             const { text } = typing;
             typing = null;

@@ -130,6 +130,27 @@ std::int32_t typedChance(std::string_view typed, bool times, std::int32_t old)
     return ok ? everyChance(count, mask) : 0;
 }
 
+std::string chanceTypedText(std::int32_t chance)
+{
+    std::string out;
+    if (!isValidChance(chance) || chance <= 100)
+    {
+        text::appendInt(out, isValidChance(chance) ? chance : 100);
+        return out;
+    }
+    const int count = countOf(chance);
+    for (int k = 0; k < count; ++k)
+        if (maskOf(chance) & (1u << k))
+        {
+            if (!out.empty())
+                out += ',';
+            text::appendInt(out, k + 1);
+        }
+    out += '/';
+    text::appendInt(out, count);
+    return out;
+}
+
 std::int32_t stepChance(std::int32_t chance, bool up)
 {
     if (!isValidChance(chance))

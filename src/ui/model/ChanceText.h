@@ -26,6 +26,9 @@ std::string chanceLabel(std::int32_t chance);
  */
 std::int32_t typedChance(std::string_view text, bool times, std::int32_t old);
 
+/** A chance as it is typed back: "50" for a share, "1,2,3/4" for times of every n. */
+std::string chanceTypedText(std::int32_t chance);
+
 /**
  * The chance one wheel or arrow step away (`up` toward more often): a share through
  * 25, 50, 75, 100; "some of every n" through the counts 8, 4, 3, 2, keeping the times

@@ -94,4 +94,5 @@ EMSCRIPTEN_BINDINGS(vantrel_model)
     bind<&rhythmText>("rhythmText");
     bind<&rhythmCurveText>("rhythmCurve");
     bind<&glideCurveText>("glideCurve");
+    bind<&chanceTypedText>("chanceTypedText");
 }
