@@ -16,7 +16,9 @@ const ABBREVIATIONS = [[/^Low-pass\b/, 'LP'], [/^High-pass\b/, 'HP'], [/^Band-pa
 export function shortShapeLabel(label, group) {
     let s = label;
     for (const [pattern, short] of ABBREVIATIONS) s = s.replace(pattern, short);
-    const word = group.split(/[ &]/)[0].replace(/s$/, '');
+    // "Trance gate 1" in "Trance & house" is "Trance 1".
+    if (group.includes('&')) return s.replace(/ gate (\d)/, ' $1');
+    const word = group.split(' ')[0].replace(/s$/, '');
     const rest = s.replace(new RegExp(`(^|\\s)${word}(\\s|$)`, 'i'), ' ').replace(/\s+/g, ' ').trim();
     if (rest && rest !== s) s = rest;
     return s.charAt(0).toUpperCase() + s.slice(1);
