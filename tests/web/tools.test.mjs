@@ -52,10 +52,10 @@ async function clickTick(page, lane, tick, modifiers = []) {
 }
 
 /** Waits until `check()` holds (for answers that arrive from the bridge tool). */
-async function until(check, ms = 5000) {
+async function until(check, what = 'a condition', ms = 5000) {
     const end = Date.now() + ms;
     while (!check()) {
-        if (Date.now() > end) throw new Error('timed out waiting');
+        if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
         await new Promise((r) => setTimeout(r, 20));
     }
 }
@@ -414,21 +414,26 @@ describe('against the real processor', { skip: !bridgeTool && 'VANTREL_BRIDGE_TO
             await page.click('#plays');
             await page.click('#playsPop button[data-tab="inc"]');
             await page.keyboard.type('2/2');
+            const auditions = () => bridge.calls.filter((c) => c.name === 'auditionPattern');
+            await until(() => auditions().some((c) => c.args[1].includes('?2/2')), 'heard as it is typed');
+            assert.equal(sent().length, first + 1, 'nothing sent while typing');
             await page.keyboard.press('Enter');
             await until(() => sent().length > first + 1);
             assert.equal(sent().length, first + 2, 'what was typed is one change');
-            assert.ok(bridge.calls.some((c) => c.name === 'auditionPattern' && c.args[1].includes('?2/4')), 'heard as it was typed');
+            await until(() => auditions().at(-1).args[1] === '', 'the audition ends');
             assert.match(sent().at(-1).args[1], /^1bar\|0\+4:repeat:1\/8T\?2\/2,/);
             // What the processor holds comes back in its state: undo there takes back the Plays.
-            const callsBefore = bridge.calls.length;
             await page.keyboard.press('Control+z');
             await page.waitForFunction(() => !globalThis.vantrelPage.S().slots[2].includes('?2/2'));
             assert.match((await shown(page)).text, /^1bar\|0\+4:repeat:1\/8T,/);
-            // The page's report of that state is the last call: let it reach the tool before closing.
-            await until(() => bridge.calls.slice(callsBefore).some((c) => c.name === 'ready' && !JSON.stringify(c.args).includes('?2/2')));
             assert.deepEqual(p.errors, []);
             await p.close();
         } finally {
+            // Calls the page made while it closed still reach the tool before its input ends.
+            for (let count = -1; count !== bridge.calls.length; ) {
+                count = bridge.calls.length;
+                await new Promise((r) => setTimeout(r, 150));
+            }
             await bridge.close();
         }
     });
