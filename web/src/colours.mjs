@@ -28,6 +28,8 @@ export function blockColour(block, cat, tokens) {
     if (block.mode === 'drawn') return DRAWN_VOLUME;
     if (block.mode === 'filter') return FILTER_GROUPS[group] || FILTER_LANE;
     if (block.mode === 'filterdrawn') return FILTER_GROUPS[block.shape] || FILTER_LANE;
+    // A drawn time block that plays as a tool (a rhythm, a glide) keeps that tool's colour.
+    if (block.mode === 'custom' && block.from) return tokens['m-' + block.from] || tokens['m-custom'];
     return tokens['m-' + block.mode] || tokens.fg;
 }
 

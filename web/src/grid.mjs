@@ -3,6 +3,7 @@
 // dragging back and forth never accumulates; the result is committed once on release.
 import { blockColour } from './colours.mjs';
 import { beatLabel } from './ruler.mjs';
+import { speedLabel } from './speed.mjs';
 import { createHold, grabZone, mayResize } from './touch.mjs';
 
 export const RULER = 30;
@@ -150,7 +151,9 @@ export function createGrid(canvas, page) {
         // The shape the block plays, in ink.
         if (w > 10 && h > 2 * COLLAPSED) {
             const blockBeats = (b.length / TICKS) * beats;
-            const points = model.glyph(b.mode, b.variant, blockBeats, 24);
+            // A typed speed goes to the glyph as a negative variant: -(thousandths × 2 + keep) - 1.
+            const variant = b.mode === 'half' && b.typed ? -(Math.round(b.speed * 1000) * 2 + (b.keep ? 1 : 0)) - 1 : b.variant;
+            const points = model.glyph(b.mode, variant, blockBeats, 24);
             if (Array.isArray(points) && points.length > 1) {
                 ctx.strokeStyle = 'rgba(18, 19, 23, 0.7)';
                 ctx.lineWidth = 1.5;
@@ -168,8 +171,9 @@ export function createGrid(canvas, page) {
                 ctx.stroke();
             }
         }
-        const mode = cat.modes.find((m) => m.id === b.mode);
-        const label = mode && mode.variants[b.variant] ? mode.variants[b.variant].label : mode ? mode.label : b.mode;
+        const mode = cat.modes.find((m) => m.id === (b.mode === 'custom' && b.from ? b.from : b.mode));
+        let label = mode && b.mode !== 'custom' && mode.variants[b.variant] ? mode.variants[b.variant].label : mode ? mode.label : b.mode;
+        if (b.mode === 'half' && b.typed) label = speedLabel(b.speed);
         if (w > 36 && h > 24) {
             ctx.fillStyle = t.ink;
             ctx.font = '700 11px Sora, sans-serif';
@@ -271,12 +275,6 @@ export function createGrid(canvas, page) {
 
     const snap = (tick, fine) => (fine ? Math.round(tick) : Math.round(tick / STEP) * STEP);
 
-    function paintMode(lane) {
-        if (lane === 1) return 'mute';
-        if (lane === 2) return 'filter';
-        return page.tool.mode;
-    }
-
     /** The text the gesture would leave with the pointer at `p`. */
     function preview(G, p, shift, alt) {
         const original = G.original;
@@ -289,9 +287,9 @@ export function createGrid(canvas, page) {
             const step = Math.min(cat.steps - 1, Math.floor(tick / STEP));
             const from = Math.min(step, G.anchor) * STEP;
             const to = (Math.max(step, G.anchor) + 1) * STEP;
-            const mode = paintMode(G.lane);
             G.sel = { start: from, end: to, lanes: laneMask(G.lane) };
-            return model.paint(original, from, to, mode, page.tool.variants[mode] ?? -1);
+            const height = 1 - (p.y - laneTops(heights)[G.lane]) / heights[G.lane];
+            return page.tools.paint(G, original, from, to, { step, height });
         }
         if (G.kind === 'moving' || G.kind === 'movingRun') {
             const { start, end, lanes } = G.range;
@@ -397,8 +395,25 @@ export function createGrid(canvas, page) {
             lastPress = { lane, time: now };
             return;
         }
+        const stamping = page.saved && page.saved.stamping();
+        const tool = page.tools.laneTool(lane);
+        if (!stamping && tool === 'normal' && index >= 0) {
+            // Slice cuts the block at the nearest step line inside it (a quarter step, then a tick, in short blocks).
+            const b = blocks[index];
+            const inside = (t) => t > b.start && t < b.start + b.length;
+            const at = [STEP, STEP / 4, 1].map((unit) => Math.round(tick / unit) * unit).find((t) => inside(t) && !event.shiftKey);
+            const cut = at ?? Math.round(tick);
+            if (inside(cut)) page.setPattern(model.slice(text, cut, laneMask(lane)));
+            return;
+        }
+        if (!stamping && !tool && index < 0) {
+            // With no tool picked a press only selects and moves.
+            page.ui.sel = null;
+            page.render();
+            return;
+        }
         const G = { original: text, preview: text, lane, press: p, dragging: false, shift: event.shiftKey, auditioned: false, pointerId: event.pointerId };
-        if (page.saved && page.saved.stamping()) {
+        if (stamping) {
             G.kind = 'stamping';
         } else if (index >= 0) {
             const b = blocks[index];

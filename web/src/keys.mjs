@@ -1,6 +1,7 @@
 // Keyboard shortcuts outside text fields.
 import { closeMenu, menuOpen } from './menu.mjs';
 import { closePicker, pickerOpen } from './picker.mjs';
+import { closePopup, popupOpen } from './popup.mjs';
 
 export function installKeys(page) {
     const { model, cat } = page;
@@ -11,6 +12,7 @@ export function installKeys(page) {
         if (page.G) return page.grid.cancel();
         if (menuOpen()) return closeMenu();
         if (pickerOpen()) return closePicker();
+        if (popupOpen()) return closePopup('restore');
         if (page.namePrompt.isOpen()) return page.namePrompt.close();
         if (page.settings.open()) return page.settings.toggle(false);
         if (page.presets.open()) return page.presets.toggle(false);
@@ -33,6 +35,7 @@ export function installKeys(page) {
         page.ui.sel = null;
         page.setPattern(model.erase(text, sel.start, sel.end, sel.lanes));
     });
+    page.deleteSelection = remove; // the Delete button beside the options does the same
     const copy = () => withSelection((text, sel) => (page.ui.snippet = model.lift(text, sel.start, sel.end, sel.lanes)));
     /** A snippet lands at the step under the pointer, else right after the selection, else at the start. */
     function paste(snippet = page.ui.snippet, atPointer = true) {

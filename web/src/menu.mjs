@@ -14,7 +14,7 @@ export function closeMenu() {
     closeHandler = null;
 }
 
-/** Items: {label, action, disabled, on} or '-' for a rule. */
+/** Items: {label, action, disabled, on, title} or '-' for a rule. */
 export function showMenu(anchor, items, scale) {
     closeMenu();
     const el = menuEl();
@@ -26,6 +26,7 @@ export function showMenu(anchor, items, scale) {
         const button = document.createElement('button');
         button.textContent = (item.on ? '✓ ' : '') + item.label;
         button.disabled = !!item.disabled;
+        if (item.title) button.title = item.title;
         button.addEventListener('click', () => {
             closeMenu();
             item.action();
@@ -39,6 +40,8 @@ export function showMenu(anchor, items, scale) {
     el.hidden = false;
     const appWidth = app.width / scale;
     if (el.offsetLeft + el.offsetWidth > appWidth) el.style.left = appWidth - el.offsetWidth - 4 + 'px';
+    // Near the bottom (the options row) the menu opens upward instead.
+    if (el.offsetTop + el.offsetHeight > app.height / scale) el.style.top = Math.max(4, (r.top - app.top) / scale - el.offsetHeight - 2) + 'px';
     closeHandler = (event) => {
         if (!el.contains(event.target)) closeMenu();
     };

@@ -40,7 +40,9 @@ export function wrapModel(module) {
     };
     for (const name of ['paint', 'paintCustom', 'erase', 'stamp', 'lift', 'resize', 'slice', 'setLength', 'setVariant',
         'setSpeed', 'setChance', 'setWet', 'setRefresh', 'setCurve', 'setDrawn', 'fitDrawn', 'drawnFrom',
-        'filterDrawnFrom', 'customFrom', 'dice', 'vary'])
+        'filterDrawnFrom', 'customFrom', 'dice', 'vary',
+        'chanceLabel', 'typedChance', 'stepChance', 'typedSpeed', 'speedVariant', 'rhythmText', 'rhythmCurve', 'glideCurve',
+        'chanceTypedText'])
         model[name] = (...args) => call(name, ...args);
     return model;
 }

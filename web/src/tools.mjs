@@ -1,49 +1,157 @@
-// The tool tiles and the chosen tool's variants: what a drag in the time lane draws.
+// The tool row: what a drag in the open lane draws. The time lane has a tile per drawing
+// tool ("Tape stop" standing for both tape modes) and Slice; the volume and filter lanes
+// have a tile per shape group (volume also "Draw" for levels) and Slice. The options row
+// and the Plays and Wet knobs under the pattern are rebuilt with it on every render.
+import { kindOf, selectedBlocks } from './blockkinds.mjs';
+import { createOptions } from './options.mjs';
+import { createPlays, createWet } from './plays.mjs';
+import { paintWithTool } from './toolpaint.mjs';
+
+export const SHORT_GROUPS = { 'Trance & house': 'Trance', 'Saws & tremolos': 'Saws' };
+export const VOLUME_GROUP_COLOURS = {
+    Level: '#a6d4ff', Fades: '#5ee6b8', Pumps: '#6ea8fe', Gates: '#4d74ff', 'Trance & house': '#9b7bff', 'Saws & tremolos': '#d98cff',
+};
+export const FILTER_GROUP_COLOURS = { Sweeps: '#d9b98c', Tones: '#ead27e', Wobbles: '#e8a273', Crush: '#e07a62', Drive: '#c25d55' };
+const LEVEL = 'Level'; // the volume group that "Draw" stands for
+const LANE_MODES = { 1: 'mute', 2: 'filter' };
+
+/** The shape groups of a lane's mode, in catalog order. */
+export function groupsOf(cat, modeId) {
+    const mode = cat.modes.find((m) => m.id === modeId);
+    return mode ? [...new Set(mode.variants.map((v) => v.group).filter(Boolean))] : [];
+}
 
 export function createTools(page) {
     const { cat } = page;
-    const toolModes = cat.modes.filter((m) => m.tool);
-    for (const m of cat.modes) page.tool.variants[m.id] = m.defaultVariant;
-    page.tool.mode = toolModes.length ? toolModes[0].id : 'repeat';
-    const tiles = document.getElementById('tools');
-    const options = document.getElementById('options');
-    const what = document.getElementById('what');
+    const tool = page.tool;
+    const modeOf = (id) => cat.modes.find((m) => m.id === id);
+    for (const m of cat.modes) tool.variants[m.id] ??= m.defaultVariant;
+    const groupOfVariant = (modeId, v) => modeOf(modeId)?.variants[v]?.group || '';
+    const firstCurve = cat.curves.length ? cat.curves[0].text : '0~0/192~0';
+    Object.assign(tool, {
+        mode: tool.mode ?? 'repeat',
+        speed: null,
+        keep: false,
+        glide: null,
+        refresh: 0,
+        rhythm: null,
+        customKeep: false,
+        drawLevels: true,
+        curve: firstCurve,
+        tape: 'stop',
+        // What the volume and filter lanes draw: "draw" (volume levels), a shape group, "normal" (Slice) or null.
+        lanes: {
+            1: groupOfVariant('mute', tool.variants.mute) === LEVEL ? 'draw' : groupOfVariant('mute', tool.variants.mute),
+            2: groupOfVariant('filter', tool.variants.filter),
+        },
+        ...tool,
+    });
+    tool.stamp ??= null;
 
-    const pick = (id) => {
-        page.tool.mode = id;
+    const tiles = document.getElementById('tools');
+    const what = document.getElementById('what');
+    const options = createOptions(page);
+    const plays = createPlays(page);
+    const wet = createWet(page);
+    const deleteButton = document.getElementById('deleteBlocks');
+    deleteButton.addEventListener('click', () => page.deleteSelection?.());
+
+    const selection = () => selectedBlocks(page.model.parse(page.shownText()), page.ui.sel);
+
+    /** Picking a tool drops the selection, so the options row shows the tool's own options. */
+    function pick(lane, id) {
+        page.ui.sel = null;
+        if (lane === 0) {
+            if (id === 'stop' || id === 'start') tool.tape = id;
+            tool.mode = tool.mode === id ? null : id;
+        } else {
+            tool.lanes[lane] = tool.lanes[lane] === id ? null : id;
+            // A group's tile draws its picked shape, or the group's first when another group's is picked.
+            const modeId = LANE_MODES[lane];
+            const group = id === 'draw' ? LEVEL : id;
+            if (tool.lanes[lane] && id !== 'normal' && groupOfVariant(modeId, tool.variants[modeId]) !== group) {
+                const first = modeOf(modeId).variants.findIndex((v) => v.group === group);
+                if (first >= 0) tool.variants[modeId] = first;
+            }
+        }
         page.render();
-    };
-    tiles.replaceChildren(
-        ...toolModes.map((m) => {
-            const b = document.createElement('button');
-            b.textContent = m.label;
-            b.dataset.mode = m.id;
+    }
+
+    function tile(label, colour, on, lane, id) {
+        const b = document.createElement('button');
+        b.textContent = label;
+        b.dataset.tool = id;
+        b.dataset.lane = String(lane);
+        if (lane === 0) b.dataset.mode = id;
+        b.style.setProperty('--tile', colour);
+        b.classList.toggle('on', on);
+        b.addEventListener('click', () => pick(lane, id === 'stop' ? tool.tape : id));
+        return b;
+    }
+
+    function timeTiles() {
+        const out = [];
+        for (const m of cat.modes) {
+            if (!m.tool || m.lane !== 0 || m.id === 'normal' || m.id === 'start') continue;
+            if (m.id === 'stop') {
+                const label = tool.tape === 'start' ? 'Tape start' : 'Tape stop';
+                const on = tool.mode === 'stop' || tool.mode === 'start';
+                const b = tile(label, `var(--m-${tool.tape})`, on, 0, 'stop');
+                b.title = modeOf(tool.tape).help || '';
+                out.push(b);
+                continue;
+            }
+            const b = tile(m.label, `var(--m-${m.id}, var(--fg))`, tool.mode === m.id, 0, m.id);
             b.title = m.help || '';
-            b.style.setProperty('--tile', `var(--m-${m.id}, var(--fg))`);
-            b.addEventListener('click', () => pick(m.id));
-            return b;
-        }),
-    );
+            out.push(b);
+        }
+        out.push(tile('Slice', 'var(--m-normal)', tool.mode === 'normal', 0, 'normal'));
+        return out;
+    }
+
+    function laneTiles(lane) {
+        const modeId = LANE_MODES[lane];
+        const colours = lane === 1 ? VOLUME_GROUP_COLOURS : FILTER_GROUP_COLOURS;
+        const picked = tool.lanes[lane];
+        const out = [];
+        if (lane === 1) out.push(tile('Draw', colours[LEVEL], picked === 'draw', lane, 'draw'));
+        for (const group of groupsOf(cat, modeId))
+            if (group !== LEVEL) out.push(tile(SHORT_GROUPS[group] || group, colours[group], picked === group, lane, group));
+        out.push(tile('Slice', 'var(--m-normal)', picked === 'normal', lane, 'normal'));
+        return out;
+    }
+
+    /** The name of what the options row is about: the selection's first block, else the tool. */
+    function whatName(first, lane) {
+        if (first) {
+            const kind = kindOf(first);
+            if (kind === 'tape') return modeOf(first.mode === 'custom' ? first.from : first.mode).label;
+            if (kind === 'volume') return 'Volume';
+            if (kind === 'filter') return 'Filter';
+            return modeOf(kind)?.label || '';
+        }
+        if (lane === 0) return tool.mode === 'normal' ? 'Slice' : tool.mode ? modeOf(tool.mode).label : '';
+        const picked = tool.lanes[lane];
+        return picked === 'normal' ? 'Slice' : lane === 1 ? 'Volume' : 'Filter';
+    }
 
     return {
+        /** What a drag in `lane` draws: a mode id, "draw", a group, "normal" for Slice, or null for nothing. */
+        laneTool(lane) {
+            return lane === 0 ? tool.mode : tool.lanes[lane];
+        },
+        paint: (G, original, from, to, pointer) => paintWithTool(page, G, original, from, to, pointer),
         render() {
-            // The lane in focus decides which mode a drag draws there.
-            const laneMode = page.ui.focus === 1 ? 'mute' : page.ui.focus === 2 ? 'filter' : page.tool.mode;
-            const mode = cat.modes.find((m) => m.id === laneMode);
-            for (const b of tiles.children) b.classList.toggle('on', b.dataset.mode === page.tool.mode && page.ui.focus === 0);
-            what.textContent = mode ? mode.label : '';
-            options.replaceChildren(
-                ...(mode ? mode.variants : []).slice(0, 14).map((v, i) => {
-                    const b = document.createElement('button');
-                    b.textContent = v.label;
-                    b.classList.toggle('on', page.tool.variants[laneMode] === i);
-                    b.addEventListener('click', () => {
-                        page.tool.variants[laneMode] = i;
-                        page.render();
-                    });
-                    return b;
-                }),
-            );
+            const selected = selection();
+            // Blocks are picked in the open lane, so its row is the one that shows.
+            const lane = page.ui.focus;
+            tiles.dataset.lane = String(lane);
+            tiles.replaceChildren(...(lane === 0 ? timeTiles() : laneTiles(lane)));
+            what.textContent = whatName(selected[0], lane);
+            options.render(selected, lane);
+            plays.render(selected);
+            wet.render(selected);
+            deleteButton.disabled = selected.length === 0;
         },
     };
 }

@@ -38,18 +38,6 @@ bool playsAs(int mode) noexcept
            mode == modeStart || mode == modeScratch;
 }
 
-// Speed factors that select a variant when set by number.
-struct ExactSpeed
-{
-    double speed;
-    int variant;
-};
-constexpr ExactSpeed kExactSpeeds[] = {{0.5, kSpeedTape},
-                                       {0.25, kSpeedQuarter},
-                                       {2.0 / 3.0, kSpeedTwoThirds},
-                                       {0.75, kSpeedThreeQuarters},
-                                       {2.0, kSpeedDouble}};
-
 } // namespace
 
 std::string setVariant(std::string_view text, int index, int variant)
@@ -132,12 +120,11 @@ std::string setSpeed(std::string_view text, int index, double speed, bool keep)
                          {
                              const double s = std::clamp(speed, 0.05, 3.0);
                              block.speed = static_cast<std::uint16_t>(std::lround(s * 1000));
-                             for (const auto& exact : kExactSpeeds)
-                                 if (std::abs(s - exact.speed) <= 1e-6)
-                                 {
-                                     block.variant = static_cast<std::uint8_t>(exact.variant);
-                                     block.speed = 0;
-                                 }
+                             if (const int variant = speedVariantOf(s); variant >= 0)
+                             {
+                                 block.variant = static_cast<std::uint8_t>(variant);
+                                 block.speed = 0;
+                             }
                              if (block.speed != 0)
                                  block.variant = kSpeedTape;
                          }

@@ -7,6 +7,7 @@
 #include "ui/model/LayerEdit.h"
 #include "ui/model/SpeedBlock.h"
 #include "ui/model/TextScan.h"
+#include "ui/model/ToolCurves.h"
 
 #include <algorithm>
 #include <cmath>
@@ -274,37 +275,9 @@ void copyQuarter(Pattern& layer, int from, int to) noexcept
 
 Curve rhythmCurve(std::string_view rhythm) noexcept
 {
-    Curve curve;
-    const int total = rhythmTotal(rhythm);
-    if (total <= 0)
-        return curve;
-    curve.from = modeRepeat + 1;
-    curve.cycle = static_cast<std::uint16_t>(std::min(total * 12, kCurveMaxLag));
-    auto add = [&](int t, int lag)
-    {
-        if (curve.pointCount < kMaxPoints)
-            curve.points[curve.pointCount++] = {static_cast<std::uint16_t>(t),
-                                                static_cast<std::uint16_t>(lag), 0};
-    };
-    add(0, 0);
-    int sum = 0;
-    int previous = 0;
-    text::eachPart(rhythm, ' ',
-                   [&](std::string_view part)
-                   {
-                       if (sum > 0)
-                       {
-                           // Each repeat plays again from the start of the cycle.
-                           const int t = static_cast<int>(std::lround(sum * double{kCurveUnit} / total));
-                           add(t, previous);
-                           add(t, t);
-                           previous = t;
-                       }
-                       sum += text::digits(part).value_or(0);
-                       return true;
-                   });
-    add(kCurveUnit, previous);
-    return curve;
+    const auto parsed = parseRhythm(rhythm);
+    const auto curve = parsed ? rhythmBlockCurve(*parsed, 0.0) : std::nullopt;
+    return curve ? *curve : Curve{};
 }
 
 } // namespace vantrel

@@ -3,7 +3,10 @@
 #include "ui/model/Catalog.h"
 #include "ui/model/TextScan.h"
 
+#include <cctype>
+#include <cmath>
 #include <cstdint>
+#include <string>
 
 namespace vantrel
 {
@@ -42,6 +45,47 @@ void normaliseSpeedBlock(Block& block) noexcept
     }
     else
         block.keep = keepPitch ? 1 : 0;
+}
+
+std::optional<double> parseSpeedText(std::string_view typed)
+{
+    std::string s;
+    for (char c : typed)
+        if (!std::isspace(static_cast<unsigned char>(c)))
+            s += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (!s.empty() && s.back() == 'x')
+        s.pop_back();
+    else if (!s.empty() && s.front() == 'x')
+        s.erase(0, 1);
+    std::optional<double> speed;
+    std::string_view rest = s;
+    if (text::endsWith(rest, "%"))
+    {
+        rest.remove_suffix(1);
+        if (const auto percent = text::decimal(rest))
+            speed = *percent / 100.0;
+    }
+    else if (const auto below = text::cutAfter(rest, '/'))
+    {
+        const auto over = text::decimal(rest);
+        const auto under = text::decimal(*below);
+        if (over && under && *under > 0)
+            speed = *over / *under;
+    }
+    else
+        speed = text::decimal(rest);
+    if (!speed || *speed < 0.05 - 1e-9 || *speed > 3.0 + 1e-9)
+        return std::nullopt;
+    return speed;
+}
+
+int speedVariantOf(double speed) noexcept
+{
+    const auto table = catalog::speedVariants();
+    for (std::size_t v = 0; v < table.size(); ++v)
+        if (static_cast<int>(v) != kSpeedKeep && std::abs(table[v].value - speed) <= 1e-6)
+            return static_cast<int>(v);
+    return -1;
 }
 
 double speedFactor(const Block& block) noexcept

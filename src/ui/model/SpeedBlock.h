@@ -38,6 +38,16 @@ double speedFactor(const Block& block) noexcept;
  */
 std::optional<int> parseTypedSpeed(std::string_view text) noexcept;
 
+/**
+ * Reads a speed as people type it: trimmed, lower-cased, spaces dropped and a leading or
+ * trailing "x" dropped; "37%" is 0.37, "2/3" their quotient, a plain number itself.
+ * Empty when it is no such text or lies outside 0.05..3.
+ */
+std::optional<double> parseSpeedText(std::string_view text);
+
+/** The variant (not `keep`) whose speed is `speed` within 10^-6, else -1. */
+int speedVariantOf(double speed) noexcept;
+
 /** Writes thousandths as "0.37", "1.005", "2". */
 void appendTypedSpeed(std::string& out, int thousandths);
 

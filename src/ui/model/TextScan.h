@@ -33,6 +33,32 @@ inline std::optional<int> digits(std::string_view s, std::size_t maxDigits = 3) 
     return value;
 }
 
+/** Reads digits with at most one decimal point ("2", "0.5", ".5", "37.5"), at most 12 bytes. */
+inline std::optional<double> decimal(std::string_view s) noexcept
+{
+    if (s.size() > 12)
+        return std::nullopt;
+    double value = 0;
+    double scale = 0;
+    bool any = false;
+    for (char c : s)
+    {
+        if (c == '.' && scale == 0)
+            scale = 1;
+        else if (isDigit(c))
+        {
+            any = true;
+            if (scale == 0)
+                value = value * 10 + (c - '0');
+            else
+                value += (c - '0') / (scale *= 10);
+        }
+        else
+            return std::nullopt;
+    }
+    return any ? std::optional<double>(value) : std::nullopt;
+}
+
 /** True when every byte is printable ASCII other than the space. */
 inline bool isPlain(std::string_view s) noexcept
 {

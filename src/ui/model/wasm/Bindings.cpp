@@ -11,10 +11,13 @@
 // This file lives apart from the model's sources so only the WebAssembly build compiles it.
 #include "ui/model/BlockDrawings.h"
 #include "ui/model/Catalog.h"
+#include "ui/model/ChanceText.h"
 #include "ui/model/CurvesFromPresets.h"
 #include "ui/model/EditOperations.h"
 #include "ui/model/PageJson.h"
 #include "ui/model/RandomPatterns.h"
+#include "ui/model/SpeedBlock.h"
+#include "ui/model/ToolCurves.h"
 
 #include <emscripten/bind.h>
 
@@ -22,6 +25,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace
 {
@@ -29,7 +33,7 @@ namespace
 std::string input;                // the arguments' texts, each as a 4-byte length and its bytes
 std::string answer;               // the last call's answer
 std::uint32_t answerView[2] = {}; // where `answer` lies: address and length
-std::string textCallNames;        // what TextCalls.js wraps: "name:kinds" joined by ","
+std::string textCallNames;        // what TextCalls.js wraps: "name:kinds:answer" joined by ","
 
 /** The input buffer, grown to at least `size` bytes; its address. */
 std::uintptr_t inputBuffer(int size)
@@ -74,21 +78,27 @@ template <> struct Param<std::string_view>
     }
 };
 
+// A text answer is left in `answer` for TextCalls.js to decode; a number or flag is
+// returned as it is.
 template <auto F> struct Export;
-template <typename... A, std::string (*F)(A...)> struct Export<F>
+template <typename R, typename... A, R (*F)(A...)> struct Export<F>
 {
-    static void call(typename Param<A>::type... args)
-    {
-        answer = F(Param<A>::read(args)...);
-        answerView[0] = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(answer.data()));
-        answerView[1] = static_cast<std::uint32_t>(answer.size());
-    }
-};
+    static constexpr bool textAnswer = std::is_same_v<R, std::string>;
 
-template <auto F> struct Kinds;
-template <typename... A, std::string (*F)(A...)> struct Kinds<F>
-{
-    static std::string text() { return {Param<A>::kind...}; }
+    static auto call(typename Param<A>::type... args)
+    {
+        if constexpr (textAnswer)
+        {
+            answer = F(Param<A>::read(args)...);
+            answerView[0] = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(answer.data()));
+            answerView[1] = static_cast<std::uint32_t>(answer.size());
+        }
+        else
+            return F(Param<A>::read(args)...);
+    }
+
+    /** "kinds:answer" for TextCalls.js: each parameter's kind, then the answer's. */
+    static std::string kinds() { return {Param<A>::kind..., ':', textAnswer ? 't' : 'n'}; }
 };
 
 template <auto F> void bind(const char* name)
@@ -98,12 +108,18 @@ template <auto F> void bind(const char* name)
         textCallNames += ',';
     textCallNames += name;
     textCallNames += ':';
-    textCallNames += Kinds<F>::text();
+    textCallNames += Export<F>::kinds();
 }
 
 std::string catalogDocument()
 {
     return vantrel::catalog::catalogJson();
+}
+
+// A typed speed for the page: the speed, or 0 when it is refused.
+double typedSpeed(std::string_view text)
+{
+    return vantrel::parseSpeedText(text).value_or(0.0);
 }
 
 } // namespace
@@ -141,4 +157,13 @@ EMSCRIPTEN_BINDINGS(vantrel_model)
     bind<&vary>("vary");
     bind<&glyph>("glyph");
     bind<&timeline>("timeline");
+    bind<&chanceLabel>("chanceLabel");
+    bind<&typedChance>("typedChance");
+    bind<&stepChance>("stepChance");
+    bind<&typedSpeed>("typedSpeed");
+    bind<&speedVariantOf>("speedVariant");
+    bind<&rhythmText>("rhythmText");
+    bind<&rhythmCurveText>("rhythmCurve");
+    bind<&glideCurveText>("glideCurve");
+    bind<&chanceTypedText>("chanceTypedText");
 }

@@ -2,8 +2,9 @@
 // functions of Bindings.cpp, each is replaced by one that takes and returns JavaScript
 // strings. A text argument is written with TextEncoder into the module's input buffer as
 // a 4-byte length and its UTF-8 bytes, and passed as its offset there; the answer is read
-// from the module's memory with TextDecoder. Numbers and flags pass as they are; anything
-// else where a text belongs is refused, as embind refuses it.
+// from the module's memory with TextDecoder (a number or flag answer is returned as it
+// is). Numbers and flags pass as they are; anything else where a text belongs is refused,
+// as embind refuses it.
 addOnPostRun(function () {
     var encoder = new TextEncoder();
     var decoder = new TextDecoder();
@@ -13,8 +14,10 @@ addOnPostRun(function () {
     Module['textCalls']()
         .split(',')
         .forEach(function (entry) {
-            var name = entry.split(':')[0];
-            var kinds = entry.split(':')[1];
+            var parts = entry.split(':');
+            var name = parts[0];
+            var kinds = parts[1];
+            var textAnswer = parts[2] === 't';
             var raw = Module[name];
             Module[name] = function () {
                 var args = new Array(arguments.length);
@@ -41,6 +44,7 @@ addOnPostRun(function () {
                     args[j] = at;
                     at += (4 + written + 3) & ~3;
                 }
+                if (!textAnswer) return raw.apply(null, args);
                 raw.apply(null, args);
                 var from = HEAPU32[answer];
                 return decoder.decode(HEAPU8.subarray(from, from + HEAPU32[answer + 1]));
