@@ -195,15 +195,17 @@ export function createOptions(page) {
         ];
     }
 
+    /** Makes `r` the tool's rhythm and draws it into the selected Repeat blocks. */
+    function pickRhythm(r) {
+        tool.rhythm = r;
+        apply('repeat', (text, index, b) => {
+            const curve = model.rhythmCurve(r, beatsOf(b));
+            return curve ? recurve(model, text, b, curve) : text;
+        });
+    }
+
     function repeatOptions(first) {
         const rhythm = first ? rhythmOf(page, first) : tool.rhythm;
-        const pickRhythm = (r) => {
-            tool.rhythm = r;
-            apply('repeat', (text, index, b) => {
-                const curve = model.rhythmCurve(r, beatsOf(b));
-                return curve ? recurve(model, text, b, curve) : text;
-            });
-        };
         const refresh = first ? first.refresh : tool.refresh;
         const saved = (page.backend.library.rhythms || []).map((r) => button(r.text, rhythm === model.rhythmText(r.text), () => pickRhythm(model.rhythmText(r.text))));
         return [
@@ -260,6 +262,13 @@ export function createOptions(page) {
     }
 
     return {
+        /** A rhythm picked elsewhere (Find): applied to the selected Repeat blocks; false when there are none. */
+        applyRhythm(text) {
+            const r = model.rhythmText(text);
+            if (!r || !selected.some((b) => kindOf(b) === 'repeat')) return false;
+            pickRhythm(r);
+            return true;
+        },
         render(current, lane) {
             selected = current;
             const first = selected[0] || null;

@@ -51,6 +51,7 @@ export function createTools(page) {
     const tiles = document.getElementById('tools');
     const what = document.getElementById('what');
     const options = createOptions(page);
+    page.applyRhythm = (text) => options.applyRhythm(text);
     const plays = createPlays(page);
     const wet = createWet(page);
     const deleteButton = document.getElementById('deleteBlocks');
