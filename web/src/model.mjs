@@ -37,10 +37,12 @@ export function wrapModel(module) {
         parseSnippet: (text) => parseSnippet(text, text),
         glyph: (mode, variant, beats, points) => glyph(`${mode}\n${variant}\n${beats}\n${points}`, mode, variant, beats, points),
         timeline: (text, points) => timeline(`${points}\n${text}`, text, points),
+        shapeOf: (text, index) => JSON.parse(call('shapeOf', text, index)),
     };
     for (const name of ['paint', 'paintCustom', 'erase', 'stamp', 'lift', 'resize', 'slice', 'setLength', 'setVariant',
         'setSpeed', 'setChance', 'setWet', 'setRefresh', 'setCurve', 'setDrawn', 'fitDrawn', 'drawnFrom',
-        'filterDrawnFrom', 'customFrom', 'dice', 'vary'])
+        'filterDrawnFrom', 'customFrom', 'dice', 'vary', 'setShape', 'movePoints', 'addPoint', 'deletePoints', 'bendLine',
+        'setSpan', 'setCurveOption', 'bakeRepeats'])
         model[name] = (...args) => call(name, ...args);
     return model;
 }

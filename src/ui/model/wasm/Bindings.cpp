@@ -5,10 +5,12 @@
 // This file lives apart from the model's sources so only the WebAssembly build compiles it.
 #include "ui/model/BlockDrawings.h"
 #include "ui/model/Catalog.h"
+#include "ui/model/CurveEdit.h"
 #include "ui/model/CurvesFromPresets.h"
 #include "ui/model/EditOperations.h"
 #include "ui/model/PageJson.h"
 #include "ui/model/RandomPatterns.h"
+#include "ui/model/ShapeEdit.h"
 
 #include <emscripten/bind.h>
 
@@ -77,4 +79,13 @@ EMSCRIPTEN_BINDINGS(vantrel_model)
     bind<&vary>("vary");
     bind<&glyph>("glyph");
     bind<&timeline>("timeline");
+    bind<&shapeOf>("shapeOf");
+    bind<&setShape>("setShape");
+    bind<&movePoints>("movePoints");
+    bind<&addPoint>("addPoint");
+    bind<&deletePoints>("deletePoints");
+    bind<&bendLine>("bendLine");
+    bind<&setSpan>("setSpan");
+    bind<&setCurveOption>("setCurveOption");
+    bind<&bakeRepeats>("bakeRepeats");
 }
