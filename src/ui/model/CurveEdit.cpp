@@ -4,6 +4,7 @@
 #include "ui/model/CurveMath.h"
 #include "ui/model/CurveText.h"
 #include "ui/model/CurvesFromPresets.h"
+#include "ui/model/PageJson.h"
 
 #include <algorithm>
 #include <charconv>
@@ -352,6 +353,31 @@ std::string bakeRepeats(std::string_view curveText, std::string_view modeId, int
     if (!list.into(out, growing ? kCurveMaxLag : valueRange(modeId)))
         return {};
     return written(out);
+}
+
+std::string curveJson(std::string_view curveText, int n)
+{
+    const auto curve = parseCurve(curveText);
+    if (!curve)
+        return "{}";
+    n = std::clamp(n, 1, 1024);
+    std::string out = "{\"points\":[";
+    for (int i = 0; i < curve->pointCount; ++i)
+    {
+        const CurvePoint& p = curve->points[static_cast<std::size_t>(i)];
+        out += (i > 0 ? ",[" : "[") + std::to_string(p.t) + ',' + std::to_string(p.lag) + ',' +
+               std::to_string(p.bend) + ']';
+    }
+    out += "],\"cycle\":" + std::to_string(curve->cycle) + ",\"fine\":" + std::to_string(curve->fine) +
+           ",\"glide\":" + std::to_string(curve->glide) + ",\"values\":[";
+    for (int i = 0; i <= n; ++i)
+    {
+        if (i > 0)
+            out += ',';
+        out += formatSixDigits(lagAt(*curve, static_cast<double>(i) * kCurveUnit / n));
+    }
+    out += "]}";
+    return out;
 }
 
 } // namespace vantrel

@@ -88,4 +88,5 @@ EMSCRIPTEN_BINDINGS(vantrel_model)
     bind<&setSpan>("setSpan");
     bind<&setCurveOption>("setCurveOption");
     bind<&bakeRepeats>("bakeRepeats");
+    bind<&curveJson>("curveJson");
 }
