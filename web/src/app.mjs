@@ -14,6 +14,7 @@ import { createPresets } from './presets.mjs';
 import { createRow } from './row.mjs';
 import { applySides } from './sides.mjs';
 import { createSettings } from './settings.mjs';
+import { createShape } from './shape.mjs';
 import { createTools } from './tools.mjs';
 import { drawTimeStrip } from './timestrip.mjs';
 
@@ -196,6 +197,7 @@ async function main() {
         page.row.render();
         page.presets.render();
         page.tools.render();
+        page.shape?.render();
         page.requestDraw();
         page.settings.render();
         applySides(document.getElementById('app'), devicePixelRatio);
@@ -228,6 +230,7 @@ async function main() {
     page.row = createRow(page);
     page.presets = createPresets(page);
     page.tools = createTools(page);
+    page.shape = createShape(page);
     installKeys(page);
 
     document.getElementById('promptCancel').addEventListener('click', () => (document.getElementById('prompt').hidden = true));

@@ -41,8 +41,16 @@ export function createGrid(canvas, page) {
     let ease = null; // {from, to, start}
     let lastPress = { lane: -1, time: 0 };
 
-    const tickX = (tick) => (tick / TICKS) * width;
-    const xTick = (x) => Math.max(0, Math.min(TICKS, (x / width) * TICKS));
+    // The ticks in view: all of them, or a stretch around a short block whose shape is edited.
+    const view = () => (page.shape && page.shape.view()) || { from: 0, to: TICKS };
+    const tickX = (tick) => {
+        const v = view();
+        return ((tick - v.from) / (v.to - v.from)) * width;
+    };
+    const xTick = (x) => {
+        const v = view();
+        return Math.max(0, Math.min(TICKS, v.from + (x / width) * (v.to - v.from)));
+    };
     const target = () => laneHeights(height, page.ui.focus);
 
     function layout() {
@@ -250,6 +258,8 @@ export function createGrid(canvas, page) {
             ctx.fillRect(tickX(sel.start), tops[last] + hs[last] + 2, tickX(sel.end) - tickX(sel.start), 4);
         }
 
+        if (page.shape) page.shape.draw(ctx, geometry());
+
         const playTick = page.playTick(parsed.beats);
         if (playTick !== null) {
             ctx.fillStyle = t.fg;
@@ -311,6 +321,7 @@ export function createGrid(canvas, page) {
     }
 
     function update(event) {
+        if (page.shape && page.shape.move(event, point(event))) return;
         const G = page.G;
         if (!G) {
             // Where a pasted snippet lands: the step under the pointer.
@@ -335,6 +346,7 @@ export function createGrid(canvas, page) {
     function finish(commit) {
         const G = page.G;
         if (!G) return;
+        if (G.kind === 'shape') return page.shape.end(commit);
         page.G = null;
         if (G.auditioned) page.audition('');
         if (!commit) {
@@ -362,6 +374,7 @@ export function createGrid(canvas, page) {
         const p = point(event);
         const lane = laneAt(p.y);
         if (lane < 0) return;
+        if (page.shape && page.shape.press(event, p, lane)) return;
         const text = page.shownText();
         const blocks = model.parse(text).blocks;
         const tick = xTick(p.x);
@@ -410,6 +423,7 @@ export function createGrid(canvas, page) {
     canvas.addEventListener('pointerdown', press);
     canvas.addEventListener('pointermove', update);
     canvas.addEventListener('pointerup', (event) => {
+        if (page.shape && page.shape.release(event, point(event))) return;
         if (page.G) update(event);
         finish(true);
     });
@@ -420,5 +434,9 @@ export function createGrid(canvas, page) {
     canvas.addEventListener('contextmenu', (event) => event.preventDefault());
     canvas.addEventListener('pointerleave', () => (page.ui.hoverTick = null));
 
-    return { draw, layout, refocus, cancel: () => finish(false), tickX, laneTops: () => laneTops(heights) };
+    function geometry() {
+        return { tickX, xTick, tops: laneTops(heights), heights: heights.slice(), width };
+    }
+
+    return { draw, layout, refocus, cancel: () => finish(false), tickX, laneTops: () => laneTops(heights), geometry };
 }

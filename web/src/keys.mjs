@@ -14,6 +14,7 @@ export function installKeys(page) {
         if (page.settings.open()) return page.settings.toggle(false);
         if (page.presets.open()) return page.presets.toggle(false);
         if (page.chain.open()) return page.chain.toggle(false);
+        if (page.shape && page.shape.escape()) return;
         if (page.ui.sel) {
             page.ui.sel = null;
             page.render();
@@ -51,7 +52,8 @@ export function installKeys(page) {
         }
         const mod = event.ctrlKey || event.metaKey;
         const key = event.key.toLowerCase();
-        if (event.key === 'Escape') escape();
+        if (page.shape && event.key !== 'Escape' && page.shape.key(event)) event.preventDefault();
+        else if (event.key === 'Escape') escape();
         else if (mod && key === 'z') event.shiftKey ? page.redo() : page.undo();
         else if (mod && key === 'y') page.redo();
         else if (page.G) return;
