@@ -42,7 +42,7 @@ export function drawShape(ctx, geom, state, tokens) {
     const { E, info, frame, box, free } = state;
     const { top, bottom, x0, x1 } = frame;
     ctx.save();
-    ctx.fillStyle = 'rgba(14, 15, 18, 0.82)';
+    ctx.fillStyle = 'rgba(14, 15, 18, 0.9)';
     ctx.fillRect(x0, geom.tops[E.lane], x1 - x0, geom.heights[E.lane]);
     ctx.beginPath();
     ctx.rect(x0, geom.tops[E.lane], x1 - x0, geom.heights[E.lane]);

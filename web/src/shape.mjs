@@ -415,6 +415,15 @@ export function createShape(page) {
             if (!E) return;
             renderShapeOptions(page, shape);
         },
+        /** Where on the canvas a point, a line's ring or a (t, value) of the open shape lies (for tests and tools). */
+        locate({ point, ring, t, v }) {
+            if (!E) return null;
+            const inf = info(E.curve);
+            const f = frame(E.curve);
+            if (point !== undefined) return { x: f.xOf(inf.points[point][0]), y: f.yOf(inf.points[point][1]) };
+            if (ring !== undefined) return ringOf(f, inf, ring);
+            return { x: f.xOf(t), y: f.yOf(v) };
+        },
         // For the options row.
         curve: () => E && E.curve,
         mode: () => E && E.mode,
