@@ -97,7 +97,7 @@ TEST(CurveEdit, SpansOptionsAndRepeats)
         {"bake needs too many points", [] { return bakeRepeats("0~0/96~192/192~0@3", "drawn", 192, "1bar"); },
          ""},
         {"as drawn", [] { return curveJson("0~0~-20/96~96/96~0/192~0@24!5", 4); },
-         R"({"points":[[0,0,-20],[96,96,0],[96,0,0],[192,0,0]],"cycle":24,"fine":10,"glide":1,"values":[0,70.1816,0,0,0]})"},
+         R"({"points":[[0,0,-20],[96,96,0],[96,0,0],[192,0,0]],"cycle":24,"fine":10,"glide":1,"values":[0,70.18,0,0,0]})"},
         {"invalid for drawing", [] { return curveJson("0~0/96", 4); }, "{}"},
         {"bake without a cycle", [] { return bakeRepeats("0~0/192~192", "drawn", 192, "1bar"); },
          "0~0/192~192"},

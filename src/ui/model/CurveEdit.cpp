@@ -4,7 +4,6 @@
 #include "ui/model/CurveMath.h"
 #include "ui/model/CurveText.h"
 #include "ui/model/CurvesFromPresets.h"
-#include "ui/model/PageJson.h"
 
 #include <algorithm>
 #include <charconv>
@@ -374,7 +373,16 @@ std::string curveJson(std::string_view curveText, int n)
     {
         if (i > 0)
             out += ',';
-        out += formatSixDigits(lagAt(*curve, static_cast<double>(i) * kCurveUnit / n));
+        // Hundredths are finer than any screen shows; written by hand, as this runs on every drag step.
+        const long hundredths = std::lround(lagAt(*curve, static_cast<double>(i) * kCurveUnit / n) * 100.0);
+        out += std::to_string(hundredths / 100);
+        if (const long rest = hundredths % 100; rest != 0)
+        {
+            out += '.';
+            out += static_cast<char>('0' + rest / 10);
+            if (rest % 10 != 0)
+                out += static_cast<char>('0' + rest % 10);
+        }
     }
     out += "]}";
     return out;

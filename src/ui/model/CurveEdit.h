@@ -60,8 +60,8 @@ std::string bakeRepeats(std::string_view curveText, std::string_view modeId, int
 
 /**
  * A curve as the editors draw it, as JSON: {"points": [[t, value, bend], ...], "cycle",
- * "fine", "glide", "values"}, where "values" are the curve's values at n + 1 evenly spaced
- * t from 0 to 192 (n clamped to 1..1024), bent lines and jumps as it plays. "{}" for an
+ * "fine", "glide", "values"}, where "values" are the curve's values (to 0.01) at n + 1 evenly
+ * spaced t from 0 to 192 (n clamped to 1..1024), bent lines and jumps as it plays. "{}" for an
  * invalid text.
  */
 std::string curveJson(std::string_view curveText, int n);
