@@ -47,6 +47,7 @@ export function createGrid(canvas, page) {
         const v = view();
         return ((tick - v.from) / (v.to - v.from)) * width;
     };
+    const wide = (ticks) => tickX(ticks) - tickX(0); // px that a number of ticks spans
     const xTick = (x) => {
         const v = view();
         return Math.max(0, Math.min(TICKS, v.from + (x / width) * (v.to - v.from)));
@@ -133,7 +134,7 @@ export function createGrid(canvas, page) {
                     for (let t = Math.ceil(Math.min(from, to)); t <= Math.max(from, to) && t < TICKS; ++t) peak = Math.max(peak, peaks[t]);
             }
             const a = (peak / 99) * amp;
-            ctx.rect(tickX(i / 2), mid - a, tickX(0.5) + 0.5, 2 * a);
+            ctx.rect(tickX(i / 2), mid - a, wide(0.5) + 0.5, 2 * a);
         }
         ctx.fill();
         ctx.restore();
@@ -205,7 +206,7 @@ export function createGrid(canvas, page) {
                 ctx.fillText(String(s / 4 + 1), x + 4, 20);
             } else {
                 ctx.fillStyle = t.muted;
-                ctx.fillRect(x + tickX(STEP) / 2 - 1.5, 14, 3, 3);
+                ctx.fillRect(x + wide(STEP) / 2 - 1.5, 14, 3, 3);
             }
         }
 
@@ -215,7 +216,7 @@ export function createGrid(canvas, page) {
             ctx.fillStyle = t.lane;
             ctx.fillRect(0, top, width, h);
             ctx.fillStyle = 'rgba(255, 255, 255, 0.025)';
-            for (let g = 1; g < cat.steps / 4; g += 2) ctx.fillRect(tickX(g * 4 * STEP), top, tickX(4 * STEP), h);
+            for (let g = 1; g < cat.steps / 4; g += 2) ctx.fillRect(tickX(g * 4 * STEP), top, wide(4 * STEP), h);
             for (let s = 1; s < cat.steps; ++s) {
                 const beat = s % 4 === 0;
                 ctx.fillStyle = beat ? t.beat : t.step;
