@@ -42,8 +42,13 @@ export function drawShape(ctx, geom, state, tokens) {
     const { E, info, frame, box, free } = state;
     const { top, bottom, x0, x1 } = frame;
     ctx.save();
-    ctx.fillStyle = 'rgba(14, 15, 18, 0.9)';
+    // The block's face gives way to the shape: the lane's colour with a tint of the block's.
+    ctx.fillStyle = tokens.lane;
     ctx.fillRect(x0, geom.tops[E.lane], x1 - x0, geom.heights[E.lane]);
+    ctx.globalAlpha = 0.1;
+    ctx.fillStyle = state.colour;
+    ctx.fillRect(x0, geom.tops[E.lane], x1 - x0, geom.heights[E.lane]);
+    ctx.globalAlpha = 1;
     ctx.beginPath();
     ctx.rect(x0, geom.tops[E.lane], x1 - x0, geom.heights[E.lane]);
     ctx.clip();
