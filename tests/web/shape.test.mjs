@@ -221,6 +221,13 @@ describe('shape editing, browser backend', () => {
         assert.deepEqual(values.slice(4, 8), [96, 0, 0, 96]);
         assert.equal(await sets(page), 2);
 
+        // With Draw steps on, Shift still drags a box that chooses points.
+        await page.keyboard.down('Shift');
+        await mouseDrag(page, await shapePoint(page, { t: 3 * 12, v: 60 }), await shapePoint(page, { t: 8 * 12 + 6, v: 130 }));
+        await page.keyboard.up('Shift');
+        assert.ok((await state(page)).chosen.length >= 4, 'the steps\' corners are chosen');
+        assert.equal(await sets(page), 2);
+
         // Options: shorter repeats, Beats to 5 ms, glide, Bake; each one change.
         const option = (label) => page.locator('#options button', { hasText: label }).first();
         await page.locator('#options button', { hasText: '−' }).click();

@@ -207,7 +207,8 @@ export function createShape(page) {
             Object.assign(G, { op: 'bend', line, a: inf.points[line], b: inf.points[line + 1] });
         } else if (event.button === 0 && event.altKey && E.mode !== 'custom') {
             Object.assign(G, { op: 'free', samples: [], last: null });
-        } else if (E.mode === 'custom' && drawSteps && (event.button === 0 || event.button === 2)) {
+        } else if (E.mode === 'custom' && drawSteps && (event.button === 2 || (event.button === 0 && !event.shiftKey))) {
+            // With Draw steps a drag draws the lag as steps; Shift still drags a box that adds points.
             Object.assign(G, { op: 'steps', steps: new Map(), back: event.button === 2 });
         } else if (event.button === 0) {
             Object.assign(G, { op: 'add' });
