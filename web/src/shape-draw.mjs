@@ -5,6 +5,43 @@
 export const POINT = 8; // side of a point's square, px
 export const RING = 5; // radius of a line's ring, px
 
+const SPRITE = 2 * RING + 4; // px square a ring's picture takes
+const sprites = new Map();
+
+/** A small canvas drawn once per colour and pixel ratio. */
+function sprite(key, size, ratio, paint) {
+    const id = `${key} ${size} ${ratio}`;
+    let canvas = sprites.get(id);
+    if (!canvas) {
+        canvas = document.createElement('canvas');
+        canvas.width = Math.ceil(size * ratio);
+        canvas.height = Math.ceil(size * ratio);
+        const c = canvas.getContext('2d');
+        c.scale(ratio, ratio);
+        paint(c);
+        sprites.set(id, canvas);
+    }
+    return canvas;
+}
+
+const ringSprite = (colour, ratio) =>
+    sprite(`ring ${colour}`, SPRITE, ratio, (c) => {
+        c.strokeStyle = colour;
+        c.lineWidth = 1.5;
+        c.beginPath();
+        c.arc(SPRITE / 2, SPRITE / 2, RING, 0, 2 * Math.PI);
+        c.stroke();
+    });
+
+const pointSprite = (fill, edge, ratio) =>
+    sprite(`point ${fill} ${edge}`, POINT, ratio, (c) => {
+        c.fillStyle = fill;
+        c.fillRect(0, 0, POINT, POINT);
+        c.strokeStyle = edge;
+        c.lineWidth = 1;
+        c.strokeRect(0.5, 0.5, POINT - 1, POINT - 1);
+    });
+
 /** Where a curve of the shape lies on the canvas and how positions map to values. */
 export function shapeFrame(geom, E, info, beats, ticks) {
     const top = geom.tops[E.lane] + 8;
@@ -91,31 +128,37 @@ export function drawShape(ctx, geom, state, tokens) {
 
     ctx.restore();
 
-    // Rings on the lines that can bend, then the points on top, whole even at the block's edges.
-    ctx.lineWidth = 1.5;
+    // The block's edges, in the accent, so the edited block stands out in a wide view.
+    ctx.fillStyle = tokens.accent;
+    ctx.fillRect(x0, geom.tops[E.lane], 2, geom.heights[E.lane]);
+    ctx.fillRect(x1 - 2, geom.tops[E.lane], 2, geom.heights[E.lane]);
+
+    // Rings on the lines that can bend, then the points on top, whole even at the block's
+    // edges. Both are stamped from small pictures drawn once, so a curve of many points
+    // costs little to redraw on every step of a drag.
+    const ratio = ctx.getTransform().a || 1;
     for (let i = 0; i + 1 < info.points.length; ++i) {
         if (!bendable(info, i)) continue;
         const ring = ringOf(frame, info, i);
-        ctx.strokeStyle = info.points[i][2] !== 0 ? tokens.accent : 'rgba(242, 239, 232, 0.6)';
-        ctx.beginPath();
-        ctx.arc(ring.x, ring.y, RING, 0, 2 * Math.PI);
-        ctx.stroke();
+        const sprite = ringSprite(info.points[i][2] !== 0 ? tokens.accent : 'rgba(242, 239, 232, 0.6)', ratio);
+        ctx.drawImage(sprite, ring.x - SPRITE / 2, ring.y - SPRITE / 2, SPRITE, SPRITE);
     }
-    info.points.forEach(([t, v], i) => {
-        const x = frame.xOf(t);
-        const y = frame.yOf(v);
-        const chosen = E.chosen.has(i);
-        ctx.fillStyle = chosen ? tokens.accent : tokens.fg;
-        ctx.fillRect(Math.round(x - POINT / 2), Math.round(y - POINT / 2), POINT, POINT);
-        ctx.strokeStyle = tokens.ink;
-        ctx.lineWidth = 1;
-        ctx.strokeRect(Math.round(x - POINT / 2) + 0.5, Math.round(y - POINT / 2) + 0.5, POINT - 1, POINT - 1);
-        if (i === E.picked) {
-            ctx.strokeStyle = tokens.accent;
-            ctx.lineWidth = 2;
-            ctx.strokeRect(Math.round(x - POINT / 2) - 2, Math.round(y - POINT / 2) - 2, POINT + 4, POINT + 4);
-        }
+    const square = (i) => {
+        const [t, v] = info.points[i];
+        return [Math.round(frame.xOf(t) - POINT / 2), Math.round(frame.yOf(v) - POINT / 2)];
+    };
+    const plain = pointSprite(tokens.fg, tokens.ink, ratio);
+    const lit = pointSprite(tokens.accent, tokens.ink, ratio);
+    info.points.forEach((_, i) => {
+        const [x, y] = square(i);
+        ctx.drawImage(E.chosen.has(i) ? lit : plain, x, y, POINT, POINT);
     });
+    if (E.picked >= 0 && E.picked < info.points.length) {
+        const [x, y] = square(E.picked);
+        ctx.strokeStyle = tokens.accent;
+        ctx.lineWidth = 2;
+        ctx.strokeRect(x - 2, y - 2, POINT + 4, POINT + 4);
+    }
 
     if (box) {
         ctx.fillStyle = 'rgba(255, 179, 64, 0.12)';
@@ -126,9 +169,4 @@ export function drawShape(ctx, geom, state, tokens) {
         ctx.fillRect(bx, by, Math.abs(box.x1 - box.x0), Math.abs(box.y1 - box.y0));
         ctx.strokeRect(bx + 0.5, by + 0.5, Math.abs(box.x1 - box.x0), Math.abs(box.y1 - box.y0));
     }
-
-    // The block's edges, in the accent, so the edited block stands out in a wide view.
-    ctx.fillStyle = tokens.accent;
-    ctx.fillRect(x0, geom.tops[E.lane], 2, geom.heights[E.lane]);
-    ctx.fillRect(x1 - 2, geom.tops[E.lane], 2, geom.heights[E.lane]);
 }
