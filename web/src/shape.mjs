@@ -85,6 +85,7 @@ export function createShape(page) {
         if (!E) return;
         if (page.G && page.G.kind === 'shape') page.grid.cancel();
         E = null;
+        canvas.style.cursor = '';
         page.render();
     }
 
@@ -93,6 +94,7 @@ export function createShape(page) {
         if (!E) return;
         const gone = () => {
             E = null;
+            canvas.style.cursor = '';
         };
         if (page.S().slot !== E.slot || page.layer() !== E.layer || page.ui.focus !== E.lane) return gone();
         const index = blockIndex();
@@ -178,8 +180,7 @@ export function createShape(page) {
         const f = frame(E.curve);
         if (lane !== E.lane || p.x < f.x0 - OUTSIDE || p.x > f.x1 + OUTSIDE) {
             // A press elsewhere ends the editing and does what it does on the grid.
-            E = null;
-            page.render();
+            close();
             return false;
         }
         event.preventDefault();
@@ -264,9 +265,24 @@ export function createShape(page) {
         return start;
     }
 
+    /** The pointer's look over the open shape: a point grabs, a ring bends, elsewhere adds. */
+    function hover(p) {
+        let cursor = '';
+        if (E) {
+            const f = frame(E.curve);
+            const inf = info(E.curve);
+            if (p.x >= f.x0 - OUTSIDE && p.x <= f.x1 + OUTSIDE && page.grid.geometry().tops[E.lane] <= p.y)
+                cursor = hitPoint(f, inf, p) >= 0 ? 'move' : hitRing(f, inf, p) >= 0 ? 'ns-resize' : 'crosshair';
+        }
+        if (canvas.style.cursor !== cursor) canvas.style.cursor = cursor;
+    }
+
     function move(event, p) {
         const G = page.G;
-        if (!G || G.kind !== 'shape') return false;
+        if (!G || G.kind !== 'shape') {
+            if (!G) hover(p);
+            return false;
+        }
         if (!G.dragging) {
             if (Math.hypot(p.x - G.press.x, p.y - G.press.y) < DRAG_START && G.op !== 'free' && G.op !== 'steps') return true;
             G.dragging = true;
