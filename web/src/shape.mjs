@@ -101,6 +101,8 @@ export function createShape(page) {
         if (index < 0) return gone();
         const shape = model.shapeOf(text(), index);
         if (shape.curve === undefined || shape.mode !== E.mode) return gone();
+        // A shape left flat at a level joins the levels touching it.
+        E.start = shape.start;
         E.end = shape.end;
         if (shape.curve && shape.curve !== E.curve) {
             E.curve = shape.curve;
