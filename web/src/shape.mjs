@@ -14,6 +14,7 @@ const HIT = 7; // px around a point or ring that grabs it
 const OUTSIDE = 20; // px beside the block that still count as pressing it
 const VALUES = 192; // samples the curve is drawn with
 const DRAW_STEPS_KEY = 'Vantrel.drawSteps';
+const EDGE_T = 4; // curve units from the block's edge a freehand stroke snaps across
 
 const EDITABLE = ['drawn', 'filterdrawn', 'custom', 'mute', 'filter', 'repeat', 'half', 'reverse', 'stop', 'start', 'scratch'];
 
@@ -346,7 +347,12 @@ export function createShape(page) {
                 E.chosen = chosen;
                 E.picked = -1;
             } else if (G.op === 'free' && G.samples.length) {
-                // Untouched stretches keep the values the shape had there.
+                // A stroke that starts or ends within a few units of the block's edge reaches it;
+                // stretches it never touched keep the values the shape had there.
+                const touched = Object.keys(G.samples).map(Number);
+                const [first, last] = [Math.min(...touched), Math.max(...touched)];
+                for (let t = 0; t < first && first <= EDGE_T; ++t) G.samples[t] = G.samples[first];
+                for (let t = 192; t > last && last >= 192 - EDGE_T; --t) G.samples[t] = G.samples[last];
                 const values = info(E.curve).values;
                 const samples = Array.from({ length: 193 }, (_, t) => Math.round(G.samples[t] ?? values[Math.round((t / 192) * (values.length - 1))]));
                 const fitted = model.fitDrawn(samples.join(','), info(E.curve).cycle, cat.curveFitPoints);
