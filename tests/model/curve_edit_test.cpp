@@ -1,5 +1,6 @@
 // Shape editing in the model: point moves, adds, deletes, bends, spans, options and
 // baked repeats on curve texts, and shapes opened from blocks and written back.
+#include "text_cases.h"
 #include "ui/model/CurveEdit.h"
 #include "ui/model/CurveText.h"
 #include "ui/model/ShapeEdit.h"
@@ -14,18 +15,7 @@ namespace
 
 using namespace vantrel;
 
-struct Case
-{
-    const char* what;
-    std::function<std::string()> call;
-    const char* expected;
-};
-
-void expectCases(const Case* begin, const Case* end)
-{
-    for (const Case* c = begin; c != end; ++c)
-        EXPECT_EQ(c->call(), c->expected) << c->what;
-}
+using Case = test::TextCase;
 
 TEST(CurveEdit, PointEdits)
 {
@@ -61,7 +51,7 @@ TEST(CurveEdit, PointEdits)
         {"bend on a flat line", [] { return bendLine("0~0/192~0", 0, 30); }, "0~0/192~0"},
         {"bend the last point", [] { return bendLine("0~0/192~192", 1, 30); }, "0~0/192~192"},
     };
-    expectCases(std::begin(cases), std::end(cases));
+    test::expectTextCases(cases);
 }
 
 TEST(CurveEdit, SpansOptionsAndRepeats)
@@ -102,7 +92,7 @@ TEST(CurveEdit, SpansOptionsAndRepeats)
         {"bake without a cycle", [] { return bakeRepeats("0~0/192~192", "drawn", 192, "1bar"); },
          "0~0/192~192"},
     };
-    expectCases(std::begin(cases), std::end(cases));
+    test::expectTextCases(cases);
 }
 
 TEST(ShapeEdit, OpensEveryKindOfBlock)
@@ -146,7 +136,7 @@ TEST(ShapeEdit, WritesTheShapeBack)
         {"invalid curve", [] { return setShape("1bar|0+4:drawn:0~0/192~192", 0, 48, 1, "0~"); },
          "1bar|0+4:drawn:0~0/192~192"},
     };
-    expectCases(std::begin(cases), std::end(cases));
+    test::expectTextCases(cases);
 }
 
 } // namespace
