@@ -32,6 +32,9 @@ TEST(CurveEdit, PointEdits)
          "0~0/96~96/96~0/97~50"},
         {"chosen move together", [] { return movePoints("0~0/48~48/96~96/192~0", "drawn", "2,1", 200, -60); },
          "0~0/144~0/192~48/192~0"},
+        {"a point landing on its twin merges",
+         [] { return movePoints("0~0/48~48/96~96/144~48/192~10", "drawn", "2,1", 200, -60); },
+         "0~0/96~0/144~48/192~10"},
         {"nothing chosen", [] { return movePoints("0~0/192~0", "drawn", "7,x", 10, 10); }, "0~0/192~0"},
         {"invalid curve", [] { return movePoints("0~0/96", "drawn", "0", 10, 10); }, ""},
         // Adding: in order, a bent line split keeps its shape, never three at one t.

@@ -35,8 +35,20 @@ CurvePoint& at(Curve& curve, int i) noexcept
     return curve.points[static_cast<std::size_t>(i)];
 }
 
+// The canonical text of an edited curve: a point that repeats the one before it (the
+// same t and value) says nothing and goes, then bends that shape nothing are cleared.
 std::string written(Curve& curve)
 {
+    int kept = 0;
+    for (int i = 0; i < curve.pointCount; ++i)
+    {
+        const CurvePoint& p = at(curve, i);
+        if (kept > 0 && at(curve, kept - 1).t == p.t && at(curve, kept - 1).lag == p.lag)
+            at(curve, kept - 1).bend = p.bend;
+        else
+            at(curve, kept++) = p;
+    }
+    curve.pointCount = static_cast<std::uint8_t>(kept);
     clearIdleBends(curve);
     return serialiseCurve(curve);
 }
