@@ -274,6 +274,16 @@ describe('shape editing, browser backend', () => {
         assert.equal(await sets(page), before + 1, 'only the repeat length changed');
         assert.match(await page.locator('#message').innerText(), /Too many points/);
 
+        // A repeat length the list does not name reads as a share of the bar and steps to its neighbours.
+        await page.evaluate(() => globalThis.vantrelPage.shape.apply('0~0/96~192/192~0@72'));
+        assert.equal(await repeatLabel(), '3/8');
+        await page.locator('#options button', { hasText: '+' }).click();
+        assert.equal(await repeatLabel(), '1/2');
+        await page.evaluate(() => globalThis.vantrelPage.shape.apply('0~0/96~192/192~0@72'));
+        await page.locator('#options button', { hasText: '−' }).click();
+        assert.equal(await repeatLabel(), '1/4');
+        await page.evaluate((c) => globalThis.vantrelPage.shape.apply(c), cycled);
+
         // Save: a name field, Enter keeps the curve among the user's curves.
         await option('Save').click();
         await page.locator('#options input').fill('Saw up');

@@ -15,6 +15,13 @@ const GLIDES = [[0, 'Off'], [1, '1/16'], [2, '1/8'], [4, '1/4'], [8, '1/2'], [16
 
 const REFUSED_MS = 2500;
 
+/** A repeat length in 1/48 beat as a fraction of a bar ("3/8"), for lengths the list does not name. */
+function noteValue(cycle) {
+    const gcd = (a, b) => (b ? gcd(b, a % b) : a);
+    const d = gcd(cycle, 192);
+    return `${cycle / d}/${192 / d}`;
+}
+
 function button(label, action, { on = false, disabled = false, title = '' } = {}) {
     const b = document.createElement('button');
     b.textContent = label;
@@ -47,14 +54,13 @@ export function renderShapeOptions(page, shape) {
 
     what.textContent = mode === 'custom' ? 'Edit lag' : mode === 'drawn' ? 'Edit volume' : 'Edit filter';
 
-    // The repeats: shorter repeat lengths than the block, and the whole block.
+    // The repeats: note values shorter than the block, or the whole block (no cycle).
     const lengths = REPEATS.filter(([cycle]) => cycle < blockCycles - 1e-9);
-    const at = lengths.findIndex(([cycle]) => cycle === info.cycle);
-    const shorter = () => {
-        const next = info.cycle ? lengths[at - 1] : lengths[lengths.length - 1];
-        if (next) setOption('cycle', next[0]);
-    };
-    const longer = () => setOption('cycle', info.cycle && at >= 0 && at + 1 < lengths.length ? lengths[at + 1][0] : 0);
+    const whole = !info.cycle;
+    const shorterOne = [...lengths].reverse().find(([cycle]) => whole || cycle < info.cycle);
+    const longerOne = whole ? undefined : lengths.find(([cycle]) => cycle > info.cycle);
+    const shorter = () => shorterOne && setOption('cycle', shorterOne[0]);
+    const longer = () => setOption('cycle', longerOne ? longerOne[0] : 0);
     const repeatMenu = (anchor) =>
         showMenu(anchor, [{ label: 'Whole block', on: !info.cycle, action: () => setOption('cycle', 0) }, ...lengths.map(([cycle, name]) => ({
             label: name,
@@ -64,9 +70,9 @@ export function renderShapeOptions(page, shape) {
 
     const items = [
         button('Delete', () => shape.deleteChosen(), { disabled: !shape.hasChosen(), title: 'Delete the chosen points (Delete)' }),
-        button('−', shorter, { disabled: (info.cycle && at <= 0) || !lengths.length, title: 'Shorter repeats' }),
-        button(info.cycle ? label(REPEATS, info.cycle, `${info.cycle}/48 beat`) : 'Whole', repeatMenu, { title: 'Repeat length' }),
-        button('+', longer, { disabled: !info.cycle, title: 'Longer repeats' }),
+        button('−', shorter, { disabled: !shorterOne, title: 'Shorter repeats' }),
+        button(whole ? 'Whole' : label(REPEATS, info.cycle, noteValue(info.cycle)), repeatMenu, { title: 'Repeat length' }),
+        button('+', longer, { disabled: whole, title: 'Longer repeats' }),
         button('Bake repeats', () => {
             const baked = model.bakeRepeats(curve, mode, shape.ticks(), parsed.length);
             if (!baked) refuse('Too many points to write the repeats out');
