@@ -119,6 +119,8 @@ describe('shape editing, browser backend', () => {
         for (let i = 0; i < 5; ++i) await page.keyboard.press('Control+z');
         assert.equal(await curveOf(page, 1, 48), '0~0/96~96/192~0');
         assert.ok(await state(page), 'undoing edits keeps the shape open');
+        await page.keyboard.press('Enter');
+        assert.equal(await state(page), null, 'Enter closes');
         assert.deepEqual(p.errors, []);
         await p.close();
     });
