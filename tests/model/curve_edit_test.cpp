@@ -3,11 +3,13 @@
 #include "text_cases.h"
 #include "ui/model/CurveEdit.h"
 #include "ui/model/CurveText.h"
+#include "ui/model/PatternText.h"
 #include "ui/model/ShapeEdit.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <string>
 
 namespace
@@ -140,6 +142,71 @@ TEST(ShapeEdit, WritesTheShapeBack)
          "1bar|0+4:drawn:0~0/192~192"},
     };
     test::expectTextCases(cases);
+}
+
+} // namespace
+
+namespace
+{
+
+using namespace vantrel;
+
+// Seeded random chains of shape edits: every answer is a canonical curve text (or the
+// refusal "" of a bake), and every shape written back leaves a canonical pattern.
+TEST(CurveEdit, RandomChainsStayCanonical)
+{
+    std::mt19937 random(20261216);
+    auto pick = [&](int lo, int hi)
+    { return lo + static_cast<int>(random() % static_cast<unsigned>(hi - lo + 1)); };
+    const char* const modes[] = {"drawn", "filterdrawn", "custom"};
+    for (int chain = 0; chain < 60; ++chain)
+    {
+        const std::string mode = modes[chain % 3];
+        std::string curve = "0~0/192~192";
+        for (int step = 0; step < 40; ++step)
+        {
+            const int n = static_cast<int>(parseCurve(curve)->pointCount);
+            const std::string some = std::to_string(pick(-1, n)) + "," + std::to_string(pick(0, n));
+            std::string next;
+            switch (random() % 7)
+            {
+            case 0:
+                next = movePoints(curve, mode, some, pick(-200, 200), pick(-400, 400));
+                break;
+            case 1:
+            case 2:
+                next = addPoint(curve, mode, pick(-5, 200), pick(-5, 400));
+                break;
+            case 3:
+                next = deletePoints(curve, some);
+                break;
+            case 4:
+                next = bendLine(curve, pick(-1, n), pick(-150, 150));
+                break;
+            case 5:
+                next = setSpan(curve, mode, pick(-5, 200), pick(-5, 200), pick(-5, 400));
+                break;
+            default:
+                next = bakeRepeats(setCurveOption(curve, mode, "cycle", pick(0, 96)), mode, pick(1, 192),
+                                   "1bar");
+                if (next.empty())
+                    continue;
+                break;
+            }
+            const auto parsed = parseCurve(next);
+            ASSERT_TRUE(parsed) << curve << " -> " << next;
+            ASSERT_EQ(serialiseCurve(*parsed), next) << curve;
+            ASSERT_GE(parsed->pointCount, 1);
+            curve = next;
+        }
+        const std::string text = "1bar|2+6:" + mode + ":" + curve;
+        const std::string written = setShape(text, 24, 96,
+                                             mode == "drawn"    ? 1
+                                             : mode == "custom" ? 0
+                                                                : 2,
+                                             curve);
+        EXPECT_TRUE(parsePattern(written)) << written;
+    }
 }
 
 } // namespace
