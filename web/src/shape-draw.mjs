@@ -5,6 +5,14 @@
 export const POINT = 8; // side of a point's square, px
 export const RING = 5; // radius of a line's ring, px
 
+/** Two "#rrggbb" colours mixed, `share` of the second; the first alone for other forms. */
+function mix(base, over, share) {
+    const rgb = (c) => (/^#[0-9a-f]{6}$/i.test(c) ? [1, 3, 5].map((i) => parseInt(c.slice(i, i + 2), 16)) : null);
+    const [a, b] = [rgb(base), rgb(over)];
+    if (!a || !b) return base;
+    return `rgb(${a.map((v, i) => Math.round(v + (b[i] - v) * share)).join(', ')})`;
+}
+
 const SPRITE = 2 * RING + 4; // px square a ring's picture takes
 const sprites = new Map();
 
@@ -80,12 +88,8 @@ export function drawShape(ctx, geom, state, tokens) {
     const { top, bottom, x0, x1 } = frame;
     ctx.save();
     // The block's face gives way to the shape: the lane's colour with a tint of the block's.
-    ctx.fillStyle = tokens.lane;
+    ctx.fillStyle = mix(tokens.lane, state.colour, 0.1);
     ctx.fillRect(x0, geom.tops[E.lane], x1 - x0, geom.heights[E.lane]);
-    ctx.globalAlpha = 0.1;
-    ctx.fillStyle = state.colour;
-    ctx.fillRect(x0, geom.tops[E.lane], x1 - x0, geom.heights[E.lane]);
-    ctx.globalAlpha = 1;
     ctx.beginPath();
     ctx.rect(x0, geom.tops[E.lane], x1 - x0, geom.heights[E.lane]);
     ctx.clip();
@@ -141,7 +145,7 @@ export function drawShape(ctx, geom, state, tokens) {
         if (!bendable(info, i)) continue;
         const ring = ringOf(frame, info, i);
         const sprite = ringSprite(info.points[i][2] !== 0 ? tokens.accent : 'rgba(242, 239, 232, 0.6)', ratio);
-        ctx.drawImage(sprite, ring.x - SPRITE / 2, ring.y - SPRITE / 2, SPRITE, SPRITE);
+        ctx.drawImage(sprite, Math.round(ring.x - SPRITE / 2), Math.round(ring.y - SPRITE / 2), SPRITE, SPRITE);
     }
     const square = (i) => {
         const [t, v] = info.points[i];
