@@ -312,6 +312,16 @@ describe('shape editing, browser backend', () => {
         assert.ok(x1 - x0 >= width / 4 - 1, `the block is ${x1 - x0} px of ${width}`);
         assert.ok(Math.abs((x0 + x1) / 2 - width / 2) < 1, 'centred');
 
+        // In the widened view a press beside the block only ends the editing: the grid goes back
+        // to the whole pattern rather than act where the pointer no longer points.
+        const before = (await shown(page)).text;
+        const beside = await gridPoint(page, 2, 9, 0.5);
+        await page.mouse.click(beside.x, beside.y);
+        assert.equal(await state(page), null);
+        assert.equal((await shown(page)).text, before, 'nothing painted');
+        await doublePress(page, await gridPoint(page, 2, 30, 0.5));
+        assert.ok(await state(page));
+
         // Undoing back before the shape's block existed ends the editing.
         await page.mouse.move(...Object.values(await shapePoint(page, { point: 0 })));
         await mouseDrag(page, await shapePoint(page, { point: 0 }), await shapePoint(page, { t: 0, v: 48 }));
@@ -319,6 +329,13 @@ describe('shape editing, browser backend', () => {
         await page.evaluate(() => globalThis.vantrelPage.setPattern('1bar|8+8:filter:wob8'));
         assert.equal(await state(page), null, 'the block is gone');
         assert.equal(await page.evaluate(() => globalThis.vantrelPage.grid.tickX(192)), width, 'the whole pattern in view again');
+
+        // A double press on another block of the lane moves the editing there.
+        await start(page, '1bar|0+8:filter:lpdown,8+8:filter:wob8', 2);
+        await page.evaluate(() => globalThis.vantrelPage.shape.open(0));
+        await page.waitForTimeout(500);
+        await doublePress(page, await gridPoint(page, 2, 150, 0.5));
+        assert.equal((await state(page)).start, 96);
 
         // Another slot, the lane shrinking, and the page losing focus each end it.
         const reopen = () => page.evaluate(() => globalThis.vantrelPage.shape.open(0));

@@ -53,6 +53,16 @@ export function createShape(page) {
     }
     const snapTo = (value, step, fine) => (fine ? Math.round(value) : Math.round(Math.round(value / step) * step));
 
+    /** The ticks the grid shows while a short block is edited: it fills at least a quarter of the view. */
+    function viewOf() {
+        if (!E) return null;
+        const length = E.end - E.start;
+        if (length * 4 >= TICKS) return null;
+        const span = length * 4;
+        const from = Math.max(0, Math.min(TICKS - span, (E.start + E.end) / 2 - span / 2));
+        return { from, to: from + span };
+    }
+
     // Opening and closing -------------------------------------------------------------
 
     function open(index) {
@@ -163,29 +173,36 @@ export function createShape(page) {
 
     /** A press on the grid: true when the shape took it. */
     function press(event, p, lane) {
-        if (!E) {
-            // A double press on a block of the open lane opens its shape.
-            const now = performance.now();
-            const blocks = parsed().blocks;
-            const tick = page.grid.geometry().xTick(p.x);
-            const index = lane === page.ui.focus ? blocks.findIndex((b) => b.lane === lane && tick >= b.start && tick < b.start + b.length) : -1;
-            const prior = lastPress;
-            lastPress = { time: now, p, index, clean: false };
-            if (event.button === 0 && index >= 0 && prior && prior.clean && prior.index === index && now - prior.time < DOUBLE_PRESS_MS &&
-                Math.hypot(p.x - prior.p.x, p.y - prior.p.y) < DOUBLE_PRESS_PX) {
-                lastPress = null;
-                event.preventDefault();
-                return open(index);
-            }
-            return false;
-        }
-        if (event.button === 1) return true;
-        const f = frame(E.curve);
-        if (lane !== E.lane || p.x < f.x0 - OUTSIDE || p.x > f.x1 + OUTSIDE) {
-            // A press elsewhere ends the editing and does what it does on the grid.
+        if (E) {
+            const f = frame(E.curve);
+            if (lane === E.lane && p.x >= f.x0 - OUTSIDE && p.x <= f.x1 + OUTSIDE) return pressOnShape(event, p, f);
+            // A press elsewhere ends the editing and does what it does on the grid; in a
+            // widened view it only ends it, as the grid goes back to the whole pattern.
+            const widened = viewOf() !== null;
             close();
-            return false;
+            if (widened) {
+                event.preventDefault();
+                return true;
+            }
         }
+        // A double press on a block of the open lane opens its shape.
+        const now = performance.now();
+        const blocks = parsed().blocks;
+        const tick = page.grid.geometry().xTick(p.x);
+        const index = lane === page.ui.focus ? blocks.findIndex((b) => b.lane === lane && tick >= b.start && tick < b.start + b.length) : -1;
+        const prior = lastPress;
+        lastPress = { time: now, p, index, clean: false };
+        if (event.button === 0 && index >= 0 && prior && prior.clean && prior.index === index && now - prior.time < DOUBLE_PRESS_MS &&
+            Math.hypot(p.x - prior.p.x, p.y - prior.p.y) < DOUBLE_PRESS_PX) {
+            lastPress = null;
+            event.preventDefault();
+            return open(index);
+        }
+        return false;
+    }
+
+    function pressOnShape(event, p, f) {
+        if (event.button === 1) return true;
         event.preventDefault();
         const inf = info(E.curve);
         const point = hitPoint(f, inf, p);
@@ -416,15 +433,7 @@ export function createShape(page) {
         end,
         key,
         escape,
-        /** The ticks the grid shows while a short block is edited: it fills at least a quarter of the view. */
-        view() {
-            if (!E) return null;
-            const length = E.end - E.start;
-            if (length * 4 >= TICKS) return null;
-            const span = length * 4;
-            const from = Math.max(0, Math.min(TICKS - span, (E.start + E.end) / 2 - span / 2));
-            return { from, to: from + span };
-        },
+        view: () => viewOf(),
         draw(ctx, geom) {
             if (!E) return;
             const curve = shownCurve();
