@@ -418,6 +418,15 @@ describe('shape editing against the real processor', { skip: !bridgeTool && 'VAN
             const last = bridge.calls.filter((c) => c.name === 'auditionPattern').at(-1);
             assert.equal(last.args[1], '', 'the audition ended');
 
+            // Save keeps the curve in the user's library through the bridge.
+            await page.locator('#options button', { hasText: 'Save' }).click();
+            await page.locator('#options input').fill('Bridge curve');
+            await page.keyboard.press('Enter');
+            await page.waitForFunction(() => (globalThis.vantrelPage.backend.library.curves || []).some((c) => c.name === 'Bridge curve'));
+            const save = bridge.calls.find((c) => c.name === 'library' && c.args[0] === 'save');
+            assert.deepEqual(save.args.slice(0, 3), ['save', 'curves', 'Bridge curve']);
+            assert.match(save.args[3], /96~144/);
+
             // The processor holds the edit and undoes it in one step.
             await page.keyboard.press('Control+z');
             await page.waitForFunction(() => globalThis.vantrelPage.shownText() === '1bar|0+16:drawn:0~0/96~96/192~0');
