@@ -94,10 +94,12 @@ export function drawShape(ctx, geom, state, tokens) {
     ctx.rect(x0, geom.tops[E.lane], x1 - x0, geom.heights[E.lane]);
     ctx.clip();
 
-    // The grid the points snap to: eighths of the level, or steps of lag.
+    // The grid the points snap to (eighths of the level, or steps of lag), every other line
+    // left out until they stand at least 16 px apart.
     ctx.fillStyle = 'rgba(242, 239, 232, 0.07)';
-    const lines = 8;
-    for (let k = 0; k <= lines; ++k) ctx.fillRect(x0, Math.round(top + ((bottom - top) * k) / lines), x1 - x0, 1);
+    let step = state.stepV;
+    while ((step / frame.range) * (bottom - top) < 16) step *= 2;
+    for (let v = 0; v <= frame.range; v += step) ctx.fillRect(x0, Math.round(frame.yOf(v)), x1 - x0, 1);
 
     const colour = state.colour;
     const n = info.values.length - 1;

@@ -442,7 +442,8 @@ export function createShape(page) {
             const G = page.G && page.G.kind === 'shape' ? page.G : null;
             const block = model.parse(G ? G.preview : text()).blocks.find((b) => b.lane === E.lane && b.start === E.start);
             const colour = block ? blockColour(block, cat, page.tokens) : page.tokens.fg;
-            drawShape(ctx, geom, { E, info: inf, frame: f, box: G && G.box, free: G && G.op === 'free' ? G.samples : null, colour }, page.tokens);
+            const { stepV } = grid(f);
+            drawShape(ctx, geom, { E, info: inf, frame: f, box: G && G.box, free: G && G.op === 'free' ? G.samples : null, colour, stepV }, page.tokens);
         },
         render() {
             follow();
