@@ -11,11 +11,13 @@
 // lines are still run, and the exit status is 2 at the end.
 #include "ui/model/BlockDrawings.h"
 #include "ui/model/Catalog.h"
+#include "ui/model/CurveEdit.h"
 #include "ui/model/CurvesFromPresets.h"
 #include "ui/model/EditOperations.h"
 #include "ui/model/PageJson.h"
 #include "ui/model/PatternText.h"
 #include "ui/model/RandomPatterns.h"
+#include "ui/model/ShapeEdit.h"
 
 #include <charconv>
 #include <cstdio>
@@ -113,6 +115,16 @@ const std::vector<Function>& functions()
         {"timeline", 2, [](Args a) { return timeline(a[0], toInt(a[1])); }},
         {"dice", 3, [](Args a) { return dice(a[0], a[1], static_cast<std::uint32_t>(integer(a[2]))); }},
         {"vary", 3, [](Args a) { return vary(a[0], a[1], static_cast<std::uint32_t>(integer(a[2]))); }},
+        {"shapeOf", 2, [](Args a) { return shapeOf(a[0], toInt(a[1])); }},
+        {"setShape", 5, [](Args a) { return setShape(a[0], toInt(a[1]), toInt(a[2]), toInt(a[3]), a[4]); }},
+        {"movePoints", 5, [](Args a) { return movePoints(a[0], a[1], a[2], toInt(a[3]), toInt(a[4])); }},
+        {"addPoint", 4, [](Args a) { return addPoint(a[0], a[1], toInt(a[2]), toInt(a[3])); }},
+        {"deletePoints", 2, [](Args a) { return deletePoints(a[0], a[1]); }},
+        {"bendLine", 3, [](Args a) { return bendLine(a[0], toInt(a[1]), toInt(a[2])); }},
+        {"setSpan", 5, [](Args a) { return setSpan(a[0], a[1], toInt(a[2]), toInt(a[3]), toInt(a[4])); }},
+        {"setCurveOption", 4, [](Args a) { return setCurveOption(a[0], a[1], a[2], toInt(a[3])); }},
+        {"bakeRepeats", 4, [](Args a) { return bakeRepeats(a[0], a[1], toInt(a[2]), a[3]); }},
+        {"curveJson", 2, [](Args a) { return curveJson(a[0], toInt(a[1])); }},
     };
     return table;
 }

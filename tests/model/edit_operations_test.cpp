@@ -1,4 +1,5 @@
 // The editing operations: worked cases, the rules each states, and the block and curve limits.
+#include "text_cases.h"
 #include "ui/model/EditOperations.h"
 #include "ui/model/PatternText.h"
 
@@ -12,12 +13,7 @@ namespace
 
 using namespace vantrel;
 
-struct Case
-{
-    const char* what;
-    std::function<std::string()> call;
-    const char* expected;
-};
+using Case = test::TextCase;
 
 TEST(EditOperations, WorkedCases)
 {
@@ -185,8 +181,7 @@ TEST(EditOperations, WorkedCases)
         {"non-canonical input", [] { return setWet("1bar|8+8:reverse:half,0+8:half:tape", 5, 50); },
          "1bar|0+8:half:tape,8+8:reverse:half"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(c.call(), c.expected) << c.what;
+    test::expectTextCases(cases);
 }
 
 // A layer of n blocks of two ticks each in the given mode, one after another.

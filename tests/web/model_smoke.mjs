@@ -34,7 +34,8 @@ const kinds = {
     stamp: 'ttn', setLength: 'tt', setVariant: 'tnn', setChance: 'tnn', setWet: 'tnn', setRefresh: 'tnn',
     setSpeed: 'tnnb', setCurve: 'tnt', setDrawn: 'tnt', customFrom: 'tnnt', curveFrom: 'tnnt',
     drawnFrom: 'nnt', filterDrawnFrom: 'nnt', fitDrawn: 'tnn', dice: 'ttn', vary: 'ttn', glyph: 'tnnn',
-    timeline: 'tn',
+    timeline: 'tn', shapeOf: 'tn', setShape: 'tnnnt', movePoints: 'tttnn', addPoint: 'ttnn', deletePoints: 'tt',
+    bendLine: 'tnn', setSpan: 'ttnnn', setCurveOption: 'tttn', bakeRepeats: 'ttnt', curveJson: 'tn',
 };
 if (callsFile) {
     for (const line of readFileSync(callsFile, 'utf8').split('\n')) {

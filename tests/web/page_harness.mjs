@@ -189,4 +189,12 @@ export async function openTouchPage(env, options = {}) {
         },
     };
     return { ...p, cdp, finger };
+/** Screen coordinates of a point ({point: i}), a line's ring ({ring: i}) or a place ({t, v}) of the shape being edited. */
+export async function shapePoint(page, where) {
+    return page.evaluate((where) => {
+        const p = globalThis.vantrelPage;
+        const rect = document.getElementById('grid').getBoundingClientRect();
+        const at = p.shape.locate(where);
+        return { x: rect.left + at.x * p.stageScale(), y: rect.top + at.y * p.stageScale() };
+    }, where);
 }

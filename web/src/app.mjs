@@ -14,6 +14,7 @@ import { createPresets } from './presets.mjs';
 import { createRow } from './row.mjs';
 import { applySides } from './sides.mjs';
 import { createSettings } from './settings.mjs';
+import { createShape } from './shape.mjs';
 import { createTools } from './tools.mjs';
 import { createFind } from './find.mjs';
 import { createLoader } from './loader.mjs';
@@ -194,6 +195,7 @@ async function main() {
         page.presets.render();
         page.tools.render();
         page.saved?.render();
+        page.shape?.render();
         page.requestDraw();
         page.settings.render();
         applySides(document.getElementById('app'), devicePixelRatio);
@@ -230,6 +232,7 @@ async function main() {
     page.saved = createSaved(page);
     page.loader = createLoader(page);
     page.find = createFind(page);
+    page.shape = createShape(page);
     installKeys(page);
 
     document.addEventListener('pointerdown', (e) => {

@@ -43,8 +43,17 @@ export function createGrid(canvas, page) {
     let ease = null; // {from, to, start}
     let lastPress = { lane: -1, time: 0 };
 
-    const tickX = (tick) => (tick / TICKS) * width;
-    const xTick = (x) => Math.max(0, Math.min(TICKS, (x / width) * TICKS));
+    // The ticks in view: all of them, or a stretch around a short block whose shape is edited.
+    const view = () => (page.shape && page.shape.view()) || { from: 0, to: TICKS };
+    const tickX = (tick) => {
+        const v = view();
+        return ((tick - v.from) / (v.to - v.from)) * width;
+    };
+    const wide = (ticks) => tickX(ticks) - tickX(0); // px that a number of ticks spans
+    const xTick = (x) => {
+        const v = view();
+        return Math.max(0, Math.min(TICKS, v.from + (x / width) * (v.to - v.from)));
+    };
     const target = () => laneHeights(height, page.ui.focus);
 
     function layout() {
@@ -127,7 +136,7 @@ export function createGrid(canvas, page) {
                     for (let t = Math.ceil(Math.min(from, to)); t <= Math.max(from, to) && t < TICKS; ++t) peak = Math.max(peak, peaks[t]);
             }
             const a = (peak / 99) * amp;
-            ctx.rect(tickX(i / 2), mid - a, tickX(0.5) + 0.5, 2 * a);
+            ctx.rect(tickX(i / 2), mid - a, wide(0.5) + 0.5, 2 * a);
         }
         ctx.fill();
         ctx.restore();
@@ -202,7 +211,7 @@ export function createGrid(canvas, page) {
                 ctx.fillText(beatLabel(s, cat.steps, parsed.beats), x + 4, 20);
             } else {
                 ctx.fillStyle = t.muted;
-                ctx.fillRect(x + tickX(STEP) / 2 - 1.5, 14, 3, 3);
+                ctx.fillRect(x + wide(STEP) / 2 - 1.5, 14, 3, 3);
             }
         }
 
@@ -212,7 +221,7 @@ export function createGrid(canvas, page) {
             ctx.fillStyle = t.lane;
             ctx.fillRect(0, top, width, h);
             ctx.fillStyle = 'rgba(255, 255, 255, 0.025)';
-            for (let g = 1; g < cat.steps / 4; g += 2) ctx.fillRect(tickX(g * 4 * STEP), top, tickX(4 * STEP), h);
+            for (let g = 1; g < cat.steps / 4; g += 2) ctx.fillRect(tickX(g * 4 * STEP), top, wide(4 * STEP), h);
             for (let s = 1; s < cat.steps; ++s) {
                 const beat = s % 4 === 0;
                 ctx.fillStyle = beat ? t.beat : t.step;
@@ -256,6 +265,7 @@ export function createGrid(canvas, page) {
         }
 
         if (page.saved) page.saved.drawCursor(ctx, { tops, heights: hs, tickX });
+        if (page.shape) page.shape.draw(ctx, geometry());
 
         const playTick = page.playTick(parsed.beats);
         if (playTick !== null) {
@@ -316,6 +326,7 @@ export function createGrid(canvas, page) {
     }
 
     function update(event) {
+        if (page.shape && page.shape.move(event, point(event))) return;
         const G = page.G;
         if (G && event.pointerId !== G.pointerId) return; // another finger
         if (!G) {
@@ -343,6 +354,7 @@ export function createGrid(canvas, page) {
     function finish(commit) {
         const G = page.G;
         if (!G) return;
+        if (G.kind === 'shape') return page.shape.end(commit);
         page.G = null;
         hold.cancel();
         if (G.auditioned) page.audition('');
@@ -371,6 +383,7 @@ export function createGrid(canvas, page) {
         const p = point(event);
         const lane = laneAt(p.y);
         if (lane < 0) return;
+        if (page.shape && page.shape.press(event, p, lane)) return;
         const text = page.shownText();
         const blocks = model.parse(text).blocks;
         const tick = xTick(p.x);
@@ -450,6 +463,7 @@ export function createGrid(canvas, page) {
     canvas.addEventListener('pointermove', update);
     canvas.addEventListener('pointerup', (event) => {
         if (page.G && event.pointerId !== page.G.pointerId) return; // another finger lifted
+        if (page.shape && page.shape.release(event, point(event))) return;
         if (page.G) update(event);
         finish(true);
     });
@@ -463,5 +477,9 @@ export function createGrid(canvas, page) {
         page.requestDraw();
     });
 
-    return { canvas, draw, layout, refocus, cancel: () => finish(false), tickX, laneTops: () => laneTops(heights) };
+    function geometry() {
+        return { tickX, xTick, tops: laneTops(heights), heights: heights.slice(), width };
+    }
+
+    return { canvas, draw, layout, refocus, cancel: () => finish(false), tickX, laneTops: () => laneTops(heights), geometry };
 }

@@ -18,6 +18,7 @@ export function installKeys(page) {
         if (page.presets.open()) return page.presets.toggle(false);
         if (page.chain.open()) return page.chain.toggle(false);
         if (page.saved.stamping()) return page.saved.stopStamping();
+        if (page.shape && page.shape.escape()) return;
         if (page.ui.sel) {
             page.ui.sel = null;
             page.render();
@@ -57,7 +58,8 @@ export function installKeys(page) {
         const mod = event.ctrlKey || event.metaKey;
         const key = event.key.toLowerCase();
         if (page.namePrompt.isOpen() && event.key !== 'Escape') return; // the prompt's buttons have the keys
-        if (event.key === 'Escape') escape();
+        if (page.shape && event.key !== 'Escape' && page.shape.key(event)) event.preventDefault();
+        else if (event.key === 'Escape') escape();
         else if (mod && key === 'z') event.shiftKey ? page.redo() : page.undo();
         else if (mod && key === 'y') page.redo();
         else if (page.G) return;

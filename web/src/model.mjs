@@ -30,6 +30,7 @@ export function wrapModel(module) {
     const parseSnippet = cached(CACHE_SIZE, (text) => JSON.parse(call('parseSnippet', text)));
     const glyph = cached(CACHE_SIZE, (mode, variant, beats, points) => JSON.parse(call('glyph', mode, variant, beats, points)));
     const timeline = cached(TIMELINE_CACHE_SIZE, (text, points) => JSON.parse(call('timeline', text, points)));
+    const curveJson = cached(CACHE_SIZE, (text, n) => JSON.parse(call('curveJson', text, n)));
     const model = {
         stats,
         catalog: JSON.parse(call('catalog')),
@@ -37,12 +38,15 @@ export function wrapModel(module) {
         parseSnippet: (text) => parseSnippet(text, text),
         glyph: (mode, variant, beats, points) => glyph(`${mode}\n${variant}\n${beats}\n${points}`, mode, variant, beats, points),
         timeline: (text, points) => timeline(`${points}\n${text}`, text, points),
+        shapeOf: (text, index) => JSON.parse(call('shapeOf', text, index)),
+        curveJson: (text, n) => curveJson(`${n}\n${text}`, text, n),
     };
     for (const name of ['paint', 'paintCustom', 'erase', 'stamp', 'lift', 'resize', 'slice', 'setLength', 'setVariant',
         'setSpeed', 'setChance', 'setWet', 'setRefresh', 'setCurve', 'setDrawn', 'fitDrawn', 'drawnFrom',
         'filterDrawnFrom', 'customFrom', 'dice', 'vary',
         'chanceLabel', 'typedChance', 'stepChance', 'typedSpeed', 'speedVariant', 'rhythmText', 'rhythmCurve', 'glideCurve',
-        'chanceTypedText'])
+        'chanceTypedText', 'setShape', 'movePoints', 'addPoint', 'deletePoints', 'bendLine', 'setSpan', 'setCurveOption',
+        'bakeRepeats'])
         model[name] = (...args) => call(name, ...args);
     return model;
 }

@@ -23,7 +23,12 @@ export function drawTimeStrip(canvas, page) {
     const t = page.tokens;
     const text = page.G ? page.G.preview : (page.ui.peek ?? page.shownText());
     const parsed = page.model.parse(text);
-    const lags = page.model.timeline(text, width);
+    // While the grid shows a stretch of the pattern (a short block's shape edited), so does the strip.
+    const ticks = page.cat.steps * page.cat.ticksPerStep;
+    const view = (page.shape && page.shape.view()) || { from: 0, to: ticks };
+    const whole = Math.min(4096, Math.round((width * ticks) / (view.to - view.from)));
+    const skip = Math.round((view.from / ticks) * whole);
+    const lags = whole === width ? page.model.timeline(text, width) : page.model.timeline(text, whole).slice(skip, skip + width);
     const top = 6;
     const depth = height - top - 2;
     const full = depthScale(Math.max(0, ...lags));
@@ -53,7 +58,6 @@ export function drawTimeStrip(canvas, page) {
     ctx.fillText('TIME', 4, top + 14);
     const playTick = page.playTick(parsed.beats);
     if (playTick !== null) {
-        const ticks = page.cat.steps * page.cat.ticksPerStep;
-        ctx.fillRect((playTick / ticks) * width - 1, 0, 2, height);
+        ctx.fillRect(((playTick - view.from) / (view.to - view.from)) * width - 1, 0, 2, height);
     }
 }

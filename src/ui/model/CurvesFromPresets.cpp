@@ -29,18 +29,6 @@ constexpr double kBefore = 1e-6; // how far before t the value just before t is 
 
 using Values = std::array<double, kCurveUnit + 1>;
 
-// The block's length in beats: ticks (clamped to 1..192) of a pattern of the given length.
-double blockBeats(int ticks, std::string_view lengthText)
-{
-    Pattern layer;
-    if (const auto length = parseLayerLength(lengthText))
-    {
-        layer.length = length->length;
-        layer.freeLength = length->freeLength;
-    }
-    return std::clamp(ticks, 1, kTicks) * layer.beats() / kTicks;
-}
-
 // Samples f (curve units at a position 0..1 of the span) at t = 0..192 and just before
 // each t; the end of the span reads the value just before it.
 void sample(const std::function<double(double)>& f, double high, Values& at, Values& before)
@@ -166,6 +154,17 @@ bool readNumber(std::string_view s, double& value)
 }
 
 } // namespace
+
+double blockBeats(int ticks, std::string_view lengthText)
+{
+    Pattern layer;
+    if (const auto length = parseLayerLength(lengthText))
+    {
+        layer.length = length->length;
+        layer.freeLength = length->freeLength;
+    }
+    return std::clamp(ticks, 1, kTicks) * layer.beats() / kTicks;
+}
 
 std::string customFrom(std::string_view modeId, int variant, int ticks, std::string_view lengthText)
 {

@@ -12,6 +12,10 @@
 namespace vantrel
 {
 
+/** A block's length in beats: ticks (clamped to 1..192) of a pattern of the given length ("1bar" when
+ * unreadable). */
+double blockBeats(int ticks, std::string_view lengthText);
+
 /**
  * A time block of the mode and variant, `ticks` long (1..192) in a pattern of the
  * given length ("1bar" when unreadable), as a custom curve playing as that mode. Repeats

@@ -12,12 +12,14 @@
 #include "ui/model/BlockDrawings.h"
 #include "ui/model/Catalog.h"
 #include "ui/model/ChanceText.h"
+#include "ui/model/CurveEdit.h"
 #include "ui/model/CurvesFromPresets.h"
 #include "ui/model/EditOperations.h"
 #include "ui/model/PageJson.h"
 #include "ui/model/RandomPatterns.h"
 #include "ui/model/SpeedBlock.h"
 #include "ui/model/ToolCurves.h"
+#include "ui/model/ShapeEdit.h"
 
 #include <emscripten/bind.h>
 
@@ -166,4 +168,14 @@ EMSCRIPTEN_BINDINGS(vantrel_model)
     bind<&rhythmCurveText>("rhythmCurve");
     bind<&glideCurveText>("glideCurve");
     bind<&chanceTypedText>("chanceTypedText");
+    bind<&shapeOf>("shapeOf");
+    bind<&setShape>("setShape");
+    bind<&movePoints>("movePoints");
+    bind<&addPoint>("addPoint");
+    bind<&deletePoints>("deletePoints");
+    bind<&bendLine>("bendLine");
+    bind<&setSpan>("setSpan");
+    bind<&setCurveOption>("setCurveOption");
+    bind<&bakeRepeats>("bakeRepeats");
+    bind<&curveJson>("curveJson");
 }
