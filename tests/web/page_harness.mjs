@@ -189,6 +189,8 @@ export async function openTouchPage(env, options = {}) {
         },
     };
     return { ...p, cdp, finger };
+}
+
 /** Screen coordinates of a point ({point: i}), a line's ring ({ring: i}) or a place ({t, v}) of the shape being edited. */
 export async function shapePoint(page, where) {
     return page.evaluate((where) => {
