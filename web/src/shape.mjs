@@ -34,6 +34,13 @@ export function createShape(page) {
     let lastPress = null; // for opening by a double press: {time, p, index, clean}
     let lastPointPress = null; // for deleting a point by a second press: {time, p, index}
     let drawSteps = readDrawSteps();
+    // Two presses are a double press only with nothing between them: a key, or a press
+    // anywhere off the grid (a button, a prompt), starts the count again.
+    const forgetPress = (event) => {
+        if (event.type === 'keydown' || event.target !== canvas) lastPress = null;
+    };
+    document.addEventListener('pointerdown', forgetPress, true);
+    document.addEventListener('keydown', forgetPress, true);
 
     const text = () => page.shownText();
     const parsed = () => model.parse(text());
