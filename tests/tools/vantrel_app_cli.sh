@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Starts the standalone app as a user would on a machine with no sound card (under
+# Xvfb): it opens its window with the editor, plays the drum loop on its own clock,
+# quits by itself and keeps its tempo for the next start.
+# Usage: vantrel_app_cli.sh PATH/TO/Vantrel
+set -uo pipefail
+app=${1:?path to the Vantrel app}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export HOME="$work/home" VANTREL_EDITOR=native
+mkdir -p "$HOME"
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+# One key of the app's report line.
+field() { python3 -c 'import json,sys; print(json.loads(sys.argv[1]).get(sys.argv[2]))' "$1" "$2"; }
+
+report=$(timeout 60 "$app" --clock --play --quit-after 3 --screenshot "$work/app.png")
+status=$?
+echo "first run: $report"
+[[ $status == 0 ]] || fail "the app exited with $status"
+[[ "$(field "$report" clock)" == True ]] || fail "not on its own clock"
+[[ "$(field "$report" editor)" == native ]] || fail "editor: $(field "$report" editor)"
+[[ "$(field "$report" width)x$(field "$report" height)" == 1040x540 ]] || fail "editor size"
+[[ "$(field "$report" playing)" == True ]] || fail "not playing"
+# Three seconds at 120 BPM is six beats; a slow machine's start-up eats some of them.
+python3 -c 'import sys; sys.exit(not (1.0 < float(sys.argv[1]) < 6.5))' "$(field "$report" beats)" ||
+    fail "beats played: $(field "$report" beats)"
+python3 -c 'import sys; sys.exit(not int(sys.argv[1]) > 20)' "$(field "$report" blocks)" ||
+    fail "blocks rendered: $(field "$report" blocks)"
+[[ -s "$work/app.png" ]] || fail "no picture of the window"
+settings="$HOME/.config/Vantrel/app.xml"
+[[ -s "$settings" ]] || fail "no settings kept"
+
+# The next start finds the tempo it was left at and, without --play, stays stopped.
+sed -i 's/tempo="[^"]*"/tempo="93.5"/' "$settings"
+report=$(timeout 60 "$app" --clock --quit-after 1)
+[[ $? == 0 ]] || fail "second run exited badly"
+[[ "$(field "$report" playing)" == False ]] || fail "second run plays without --play"
+grep -q 'tempo="93.5"' "$settings" || fail "tempo not kept: $(head -c 200 "$settings")"
+
+if ((failures)); then
+    echo "$failures failure(s)" >&2
+    exit 1
+fi
+echo "the app starts, plays and quits"
