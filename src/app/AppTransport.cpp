@@ -1,6 +1,7 @@
 #include "app/AppTransport.h"
 
 #include "plugin/LoopDecoder.h"
+#include "plugin/PlayHeadPosition.h"
 
 #include <cmath>
 
@@ -135,15 +136,7 @@ void AppTransport::endBlock(int n) noexcept
 
 juce::Optional<juce::AudioPlayHead::PositionInfo> AppTransport::getPosition() const
 {
-    PositionInfo info;
-    info.setIsPlaying(playing);
-    info.setBpm(tempo);
-    info.setTimeSignature(TimeSignature{4, 4});
-    info.setTimeInSamples(samples);
-    info.setTimeInSeconds(static_cast<double>(samples) / sampleRate);
-    info.setPpqPosition(position);
-    info.setPpqPositionOfLastBarStart(std::floor(position / 4.0) * 4.0);
-    return info;
+    return playHeadPosition(playing, tempo, samples, sampleRate, position);
 }
 
 } // namespace vantrel
