@@ -17,19 +17,24 @@ fail() {
 # One key of the app's report line.
 field() { python3 -c 'import json,sys; print(json.loads(sys.argv[1]).get(sys.argv[2]))' "$1" "$2"; }
 
+started=$(date +%s.%N)
 report=$(timeout 60 "$app" --clock --play --quit-after 3 --screenshot "$work/app.png")
 status=$?
+wall=$(python3 -c 'import sys, time; print(time.time() - float(sys.argv[1]))' "$started")
 echo "first run: $report"
 [[ $status == 0 ]] || fail "the app exited with $status"
 [[ "$(field "$report" clock)" == True ]] || fail "not on its own clock"
 [[ "$(field "$report" editor)" == native ]] || fail "editor: $(field "$report" editor)"
 [[ "$(field "$report" width)x$(field "$report" height)" == 1040x540 ]] || fail "editor size"
 [[ "$(field "$report" playing)" == True ]] || fail "not playing"
-# Three seconds at 120 BPM is six beats; a slow machine's start-up eats some of them.
-python3 -c 'import sys; sys.exit(not (1.0 < float(sys.argv[1]) < 6.5))' "$(field "$report" beats)" ||
-    fail "beats played: $(field "$report" beats)"
-python3 -c 'import sys; sys.exit(not int(sys.argv[1]) > 20)' "$(field "$report" blocks)" ||
-    fail "blocks rendered: $(field "$report" blocks)"
+# The own clock renders blocks of 512 samples at 44.1 kHz in real time: no more audio
+# than the app lived, and at 120 BPM two beats a second of it (fewer: it played from
+# after the first blocks).
+audio=$(python3 -c 'import sys; print(int(sys.argv[1]) * 512 / 44100)' "$(field "$report" blocks)")
+python3 -c 'import sys; a, w = map(float, sys.argv[1:]); sys.exit(not 2.0 < a <= w + 0.2)' "$audio" "$wall" ||
+    fail "$audio s of audio in $wall s"
+python3 -c 'import sys; b, a = map(float, sys.argv[1:]); sys.exit(not 1.0 < b <= 2 * a + 0.01)' \
+    "$(field "$report" beats)" "$audio" || fail "beats played: $(field "$report" beats) in $audio s"
 [[ -s "$work/app.png" ]] || fail "no picture of the window"
 settings="$HOME/.config/Vantrel/app.xml"
 [[ -s "$settings" ]] || fail "no settings kept"
