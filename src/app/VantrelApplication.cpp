@@ -2,9 +2,10 @@
 // the app's transport playing the drum loop or the live input through it on the
 // sound card, a JACK server or, with neither, the app's own silent clock.
 //
-//   Vantrel [--clock] [--play] [--quit-after SECONDS [--screenshot FILE.png]]
+//   Vantrel [--clock] [--play] [--audio-settings] [--quit-after SECONDS [--screenshot FILE.png]]
 //
-// --clock skips the sound cards; --play starts the transport at once; --quit-after
+// --clock skips the sound cards; --play starts the transport at once; --audio-settings
+// opens the audio settings (the title bar's button does too); --quit-after
 // quits by itself after that long (writing the window's picture first, if asked) and
 // then prints one line of JSON saying what ran: {"device", "clock", "editor",
 // "width", "height", "blocks", "playing", "beats"}.
@@ -26,6 +27,7 @@ struct Options
 {
     bool clockOnly = false;
     bool play = false;
+    bool audioSettings = false;
     double quitAfterSeconds = -1.0;
     juce::File screenshot;
 };
@@ -39,6 +41,8 @@ Options readOptions(const juce::StringArray& args)
             options.clockOnly = true;
         else if (args[i] == "--play")
             options.play = true;
+        else if (args[i] == "--audio-settings")
+            options.audioSettings = true;
         else if (args[i] == "--quit-after" && i + 1 < args.size())
             options.quitAfterSeconds = std::max(0.0, args[++i].getDoubleValue());
         else if (args[i] == "--screenshot" && i + 1 < args.size())
@@ -47,22 +51,59 @@ Options readOptions(const juce::StringArray& args)
     return options;
 }
 
+// The app's window: the editor under a title bar that also holds the button to the
+// audio device settings (which device, rate, block size, inputs and MIDI inputs).
 class AppWindow final : public juce::DocumentWindow
 {
 public:
-    explicit AppWindow(juce::AudioProcessorEditor* editor)
+    AppWindow(juce::AudioProcessorEditor* editor, juce::AudioDeviceManager& devicesToUse)
         : juce::DocumentWindow("Vantrel", juce::Colour(0xff131418),
-                               juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton)
+                               juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton),
+          devices(devicesToUse)
     {
         setUsingNativeTitleBar(false);
         setResizable(false, false);
+        audioButton.setTooltip("Pick the sound card or JACK, the sample rate and the inputs");
+        audioButton.onClick = [this] { showAudioSettings(); };
+        juce::Component::addAndMakeVisible(audioButton);
         // The editor sizes itself (its window size setting); the window follows it.
         setContentOwned(editor, true);
         centreWithSize(getWidth(), getHeight());
         setVisible(true);
     }
 
+    // The settings dialog talks to the device manager: it goes with the window, before the devices.
+    ~AppWindow() override { delete settingsDialog.getComponent(); }
+
+    void resized() override
+    {
+        juce::DocumentWindow::resized();
+        const int bar = getTitleBarHeight();
+        audioButton.setBounds(6, 3, 110, std::max(0, bar - 6));
+    }
+
     void closeButtonPressed() override { juce::JUCEApplication::getInstance()->systemRequestedQuit(); }
+
+    void showAudioSettings()
+    {
+        auto selector = std::make_unique<juce::AudioDeviceSelectorComponent>(devices, 0, 2, 1, 2, true, false,
+                                                                             true, false);
+        selector->setSize(500, 420);
+        juce::DialogWindow::LaunchOptions options;
+        options.content.setOwned(selector.release());
+        options.dialogTitle = "Audio settings";
+        options.dialogBackgroundColour = juce::Colour(0xff1c1e24);
+        options.componentToCentreAround = this;
+        options.useNativeTitleBar = false;
+        options.resizable = false;
+        delete settingsDialog.getComponent();
+        settingsDialog = options.launchAsync();
+    }
+
+private:
+    juce::AudioDeviceManager& devices;
+    juce::TextButton audioButton{"Audio settings"};
+    juce::Component::SafePointer<juce::DialogWindow> settingsDialog;
 };
 
 class VantrelApplication final : public juce::JUCEApplication,
@@ -103,7 +144,9 @@ public:
         if (options.play)
             transport->setPlaying(true);
 
-        window = std::make_unique<AppWindow>(processor->createEditorIfNeeded());
+        window = std::make_unique<AppWindow>(processor->createEditorIfNeeded(), devices);
+        if (options.audioSettings)
+            window->showAudioSettings();
         if (options.quitAfterSeconds >= 0.0)
             startTimer(static_cast<int>(options.quitAfterSeconds * 1000.0));
     }

@@ -39,9 +39,10 @@ python3 -c 'import sys; b, a = map(float, sys.argv[1:]); sys.exit(not 1.0 < b <=
 settings="$HOME/.config/Vantrel/app.xml"
 [[ -s "$settings" ]] || fail "no settings kept"
 
-# The next start finds the tempo it was left at and, without --play, stays stopped.
+# The next start finds the tempo it was left at and, without --play, stays stopped; with
+# the audio settings dialog open it still quits cleanly.
 sed -i 's/tempo="[^"]*"/tempo="93.5"/' "$settings"
-report=$(timeout 60 "$app" --clock --quit-after 1)
+report=$(timeout 60 "$app" --clock --audio-settings --quit-after 1)
 [[ $? == 0 ]] || fail "second run exited badly"
 [[ "$(field "$report" playing)" == False ]] || fail "second run plays without --play"
 grep -q 'tempo="93.5"' "$settings" || fail "tempo not kept: $(head -c 200 "$settings")"
