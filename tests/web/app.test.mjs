@@ -1,22 +1,13 @@
 // The standalone app's bar on the page: hidden and silent in the plug-in and in the
 // browser preview; shown and driving the app's transport when hello says "app".
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { tempoFromText } from '../../web/src/appbar.mjs';
-import { bridgeTool, openPage, startBridge, startBrowser } from './page_harness.mjs';
+import { bridgeTool, browserForFile, openPage, screensDir, startBridge } from './page_harness.mjs';
 
-const screens = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../out/screens');
-let env;
-
-before(async () => {
-    env = await startBrowser();
-});
-after(async () => {
-    await env.close();
-});
+const browser = browserForFile();
 
 test('a typed tempo is clamped, rounded to 0.1 and read with either decimal mark', () => {
     const cases = [['97.46', 97.5], ['97,46', 97.5], [' 140 ', 140], ['5', 30], ['1e4', 300], ['', null], ['fast', null], ['12bpm', null]];
@@ -24,7 +15,7 @@ test('a typed tempo is clamped, rounded to 0.1 and read with either decimal mark
 });
 
 test('the browser preview has no app bar', async () => {
-    const p = await openPage(env);
+    const p = await openPage(browser());
     assert.equal(await p.page.locator('.appbar').isHidden(), true);
     assert.equal(await p.page.locator('.appbar > *').count(), 0);
     assert.deepEqual(p.errors, []);
@@ -46,7 +37,7 @@ function withBridge(mode, body) {
         }
     };
 }
-const openWith = (bridge) => openPage(env, { init: (page) => bridge.install(page) });
+const openWith = (bridge) => openPage(browser(), { init: (page) => bridge.install(page) });
 const appCalls = (bridge) => bridge.calls.filter((c) => c.name === 'app').map((c) => c.args);
 const head = (page) => page.evaluate(() => globalThis.vantrelPage.head);
 
@@ -102,11 +93,11 @@ test('in the app the bar shows the app and plays, stops and sets the tempo with 
     assert.equal(running.bpm, 98.5);
 
     // A picture of the bar while playing, then of the whole page.
-    mkdirSync(screens, { recursive: true });
+    mkdirSync(screensDir, { recursive: true });
     await tempo.blur();
     await page.mouse.move(1, 650);
-    await bar.screenshot({ path: path.join(screens, 'app-page-bar.png') });
-    await page.screenshot({ path: path.join(screens, 'app-page.png') });
+    await bar.screenshot({ path: path.join(screensDir, 'app-page-bar.png') });
+    await page.screenshot({ path: path.join(screensDir, 'app-page.png') });
 
     // A disabled Input sends nothing; Stop stops, and the playhead stops with it.
     await page.locator('.app-source [data-source="input"]').click({ force: true });

@@ -154,3 +154,20 @@ export function startBridge() {
         },
     };
 }
+
+// One browser for a whole test file, and the folder the pictures go to.
+import { after as afterFile, before as beforeFile } from 'node:test';
+
+export const screensDir = path.resolve(here, '../../out/screens');
+
+/** Starts one browser before the file's tests and closes it after them; the answer gives it. */
+export function browserForFile() {
+    let env = null;
+    beforeFile(async () => {
+        env = await startBrowser();
+    });
+    afterFile(async () => {
+        await env.close();
+    });
+    return () => env;
+}
