@@ -2,7 +2,7 @@
 SHELL := /bin/bash
 .SHELLFLAGS := -eu -o pipefail -c
 
-.PHONY: deps build web test test-release test-sanitizers test-wasm demo bench screens fuzz soak format format-check clean
+.PHONY: deps build web app test test-release test-sanitizers test-wasm demo bench screens fuzz soak format format-check clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -17,6 +17,12 @@ PORT ?= 8123
 web: deps
 	bash scripts/build-web.sh
 	PORT=$(PORT) node scripts/serve-web.mjs build/web
+
+# The standalone app, started on this machine's sound card, JACK server or its own clock.
+app: deps
+	cmake --preset release
+	cmake --build --preset release --target Vantrel_Standalone
+	build/release/bin/Vantrel
 
 # Release build with every suite (the host tests load the bundle it builds), then the
 # JUCE-free libraries under the address, undefined-behaviour and thread sanitizers, the
@@ -52,6 +58,8 @@ bench: build
 # Pictures of the native editor in out/screens/, drawn without a host.
 screens: build
 	bash scripts/make-screens.sh build/release/bin/vantrel-shot out/screens
+	VANTREL_EDITOR=native xvfb-run -a build/release/bin/Vantrel --clock --play --quit-after 2 \
+	    --screenshot out/screens/app-window.png >/dev/null
 
 # Every fuzz target for FUZZ_SECONDS each (clang's libFuzzer with the address and
 # undefined-behaviour sanitizers). New inputs gather in build/fuzz/work; a crash is

@@ -5,10 +5,18 @@
 //   {"tick": K}                   runs the editor's timer K times
 //   {"play": N, "bpm": B}         renders N blocks of the drum loop, transport playing
 //   {"stop": N}                   renders N blocks with the transport stopped
+//   {"run": N}                    with --app: renders N blocks through the app's own audio
+//
+// With --app the processor runs as in the standalone app: its transport is the app's
+// (the bridge's "app" calls drive it) and its audio device the app's own clock, which
+// has no input; --app-input gives that device a (silent) stereo input. The variable
+// VANTREL_BRIDGE_MODE set to --app or --app-input does the same.
 //
 // Each line is answered on standard output by the events it caused, one
 // {"event": NAME, "value": V} per line, then {"result": V}; a malformed line gets
 // {"error": "..."} and the tool goes on. End of input ends it.
+#include "app/AppAudio.h"
+#include "app/OwnClockDevice.h"
 #include "editor/web/BridgeJson.h"
 #include "editor/web/WebBridge.h"
 #include "plugin/LoopDecoder.h"
@@ -17,7 +25,9 @@
 
 #include <juce_events/juce_events.h>
 
+#include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <string>
 
 namespace
@@ -127,6 +137,42 @@ private:
     juce::int64 songPosition = 0;
 };
 
+// The standalone app's audio, rendered on demand: its transport, its audio callback
+// and a device of its own clock type, opened but driven block by block from here.
+class AppHost
+{
+public:
+    AppHost(vantrel::ZavidezEdereveva& processor, bool withInput) : audio(processor, transport)
+    {
+        processor.setAppInterface(&transport);
+        vantrel::OwnClockDeviceType type(vantrel::AppDeviceManager::kClockType,
+                                         vantrel::AppDeviceManager::kClockDevice);
+        device.reset(type.createDevice({}, {}));
+        device->open({}, 3, kRate, kBlock);
+        transport.setDevice({}, withInput);
+        audio.audioDeviceAboutToStart(device.get());
+        if (withInput)
+            deviceInput.setSize(2, kBlock, false, true);
+    }
+
+    ~AppHost() { audio.audioDeviceStopped(); }
+
+    void run(int blocks)
+    {
+        juce::AudioBuffer<float> output(2, kBlock);
+        for (int b = 0; b < blocks; ++b)
+            audio.audioDeviceIOCallbackWithContext(deviceInput.getArrayOfReadPointers(),
+                                                   deviceInput.getNumChannels(),
+                                                   output.getArrayOfWritePointers(), 2, kBlock, {});
+    }
+
+private:
+    vantrel::AppTransport transport;
+    vantrel::AppAudio audio;
+    std::unique_ptr<juce::AudioIODevice> device;
+    juce::AudioBuffer<float> deviceInput;
+};
+
 // Change messages and posted results arrive through the message queue.
 void deliverMessages()
 {
@@ -138,7 +184,7 @@ int count(const juce::var& v)
     return v.isInt() || v.isInt64() || v.isDouble() ? std::max(0, static_cast<int>(v)) : -1;
 }
 
-juce::String handle(const juce::var& line, vantrel::WebBridge& bridge, SimulatedHost& host)
+juce::String handle(const juce::var& line, vantrel::WebBridge& bridge, SimulatedHost* host, AppHost* app)
 {
     auto* o = line.getDynamicObject();
     if (o == nullptr)
@@ -173,8 +219,20 @@ juce::String handle(const juce::var& line, vantrel::WebBridge& bridge, Simulated
             bridge.tick();
         }
     }
+    else if (o->hasProperty("run"))
+    {
+        const int blocks = count(o->getProperty("run"));
+        if (app == nullptr)
+            return "\"run\" needs --app";
+        if (blocks < 0)
+            return "the block count must be a number";
+        app->run(blocks);
+        deliverMessages();
+    }
     else if (o->hasProperty("play") || o->hasProperty("stop"))
     {
+        if (host == nullptr)
+            return "with --app the app's transport plays: use \"run\"";
         const bool playing = o->hasProperty("play");
         const int blocks = count(o->getProperty(playing ? "play" : "stop"));
         const auto bpm = o->getProperty("bpm");
@@ -182,24 +240,37 @@ juce::String handle(const juce::var& line, vantrel::WebBridge& bridge, Simulated
             return "the block count must be a number";
         if (playing && !bpm.isVoid() && !(count(bpm) > 0))
             return "\"bpm\" must be a positive number";
-        host.render(blocks, playing, bpm.isVoid() ? 120.0 : static_cast<double>(bpm));
+        host->render(blocks, playing, bpm.isVoid() ? 120.0 : static_cast<double>(bpm));
         deliverMessages();
     }
     else
-        return "expected \"call\", \"tick\", \"play\" or \"stop\"";
+        return "expected \"call\", \"tick\", \"play\", \"stop\" or \"run\"";
     printLine(object("result", true));
     return {};
 }
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     std::ios::sync_with_stdio(false);
+    // The mode also comes from VANTREL_BRIDGE_MODE, for scripts that cannot pass arguments.
+    const char* fromEnvironment = std::getenv("VANTREL_BRIDGE_MODE");
+    const std::string mode = argc > 1 ? argv[1] : (fromEnvironment != nullptr ? fromEnvironment : "");
+    if (argc > 2 || (!mode.empty() && mode != "--app" && mode != "--app-input"))
+    {
+        std::cerr << "usage: vantrel-bridge [--app | --app-input]\n";
+        return 2;
+    }
     juce::ScopedJuceInitialiser_GUI juce;
     {
         vantrel::ZavidezEdereveva processor;
-        SimulatedHost host(processor);
+        std::optional<SimulatedHost> host;
+        std::optional<AppHost> app;
+        if (mode.empty())
+            host.emplace(processor);
+        else
+            app.emplace(processor, mode == "--app-input");
         LineServices services;
         vantrel::WebBridge bridge(processor, services);
 
@@ -217,7 +288,7 @@ int main()
             juce::String error;
             if (auto line = vantrel::BridgeJson::parse(
                     juce::String::fromUTF8(text.data(), static_cast<int>(text.size()))))
-                error = handle(*line, bridge, host);
+                error = handle(*line, bridge, host ? &*host : nullptr, app ? &*app : nullptr);
             else
                 error = "not a JSON line";
             if (error.isNotEmpty())

@@ -2,9 +2,9 @@
 // fixed tempo, with ppq positions consistent from block to block.
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "plugin/PlayHeadPosition.h"
 
-#include <cmath>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 namespace vantrel
 {
@@ -25,17 +25,8 @@ public:
 
     juce::Optional<PositionInfo> getPosition() const override
     {
-        PositionInfo info;
-        info.setIsPlaying(playing);
-        info.setBpm(bpm);
-        info.setTimeInSamples(position);
-        info.setTimeInSeconds(static_cast<double>(position) / rate);
         const double ppq = static_cast<double>(position) * bpm / 60.0 / rate;
-        info.setPpqPosition(ppq);
-        const double barBeats = signature.numerator * 4.0 / signature.denominator;
-        info.setPpqPositionOfLastBarStart(std::floor(ppq / barBeats) * barBeats);
-        info.setTimeSignature(signature);
-        return info;
+        return playHeadPosition(playing, bpm, position, rate, ppq, signature);
     }
 
 private:

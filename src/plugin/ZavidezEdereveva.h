@@ -8,6 +8,7 @@
 #include "engine/LayerChain.h"
 #include "engine/SlotSwitcher.h"
 #include "engine/SnapshotExchange.h"
+#include "plugin/AppInterface.h"
 #include "plugin/BypassRing.h"
 #include "plugin/HitDetector.h"
 #include "plugin/PatternSnapshot.h"
@@ -111,6 +112,11 @@ public:
     /** The update check whose result the editors show; its changes are this processor's. [message thread] */
     UpdateCheck::Checker& getUpdateChecker() noexcept { return updateChecker; }
 
+    /** The standalone app's transport, which its editors show; null in a plug-in host. [message thread] */
+    void setAppInterface(AppInterface* app) noexcept { appInterface = app; }
+    /** [message thread] */
+    AppInterface* getAppInterface() const noexcept { return appInterface; }
+
     // Read-outs for the editors ----------------------------------------------
     /** Values one engine publishes. [any thread] */
     const EnginePublished& enginePublished(int layer) const noexcept;
@@ -179,6 +185,8 @@ private:
     bool previewShown = false; // what the editors were last told [message thread]
     juce::AudioBuffer<float> previewAudio;
     PreviewLoop previewLoop;
+
+    AppInterface* appInterface = nullptr; // set by the standalone app only
 
     bool prepared = false; // set by prepareToPlay; processing before it only delays
     BypassRing bypassRing;

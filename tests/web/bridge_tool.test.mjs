@@ -11,8 +11,8 @@ import readline from 'node:readline';
 const tool = process.env.VANTREL_BRIDGE_TOOL;
 
 // One running tool; send() answers every line up to and including the result or error.
-function start(home) {
-    const child = spawn(tool, [], { env: { ...process.env, HOME: home }, stdio: ['pipe', 'pipe', 'inherit'] });
+function start(home, args = []) {
+    const child = spawn(tool, args, { env: { ...process.env, HOME: home }, stdio: ['pipe', 'pipe', 'inherit'] });
     const lines = readline.createInterface({ input: child.stdout });
     const queue = [];
     let waiting = null;
@@ -104,4 +104,68 @@ test('a save in one instance reaches the other within 30 ticks', { skip: !tool }
     assert.equal(pushed.length, 1);
     assert.deepEqual(pushed[0].value.gates, [{ name: 'Chop', text: '1bar|0+4:mute:gate16' }]);
     await Promise.all([first.close(), second.close()]);
+}));
+
+// The standalone app's transport, as the app's page drives it through "app".
+const appEvents = (answer) => answer.events.filter((e) => e.event === 'app').map((e) => e.value);
+const playEvents = (answer) => answer.events.filter((e) => e.event === 'play').map((e) => e.value);
+
+test('the app transport plays, stops, picks its source and tempo, and pushes only changes', { skip: !tool }, withHome(async (home) => {
+    const bridge = start(home, ['--app']);
+    const hello = (await bridge.send({ call: 'hello' })).answer.result;
+    assert.equal(hello.app, true);
+    assert.deepEqual(hello.appState, { playing: false, source: 'loop', tempo: 120, input: false, device: '' });
+    assert.deepEqual(appEvents(await bridge.send({ tick: 30 })), [], 'the hello state is not pushed again');
+
+    const play = await bridge.send({ call: 'app', args: ['play', true] });
+    assert.deepEqual(play.answer, { result: true });
+    assert.deepEqual(appEvents(play), [{ ...hello.appState, playing: true }]);
+    assert.deepEqual(appEvents(await bridge.send({ call: 'app', args: ['play', true] })), [], 'no change, no push');
+    assert.deepEqual(appEvents(await bridge.send({ call: 'app', args: ['tempo', 97.46] })).map((s) => s.tempo), [97.5]);
+
+    // The app's own audio now plays the pattern at the app's tempo.
+    await bridge.send({ run: 40 });
+    const running = playEvents(await bridge.send({ tick: 1 }));
+    assert.equal(running.at(-1).running, true);
+    assert.equal(running.at(-1).bpm, 97.5);
+    assert.ok(running.at(-1).pos > 0);
+
+    // Requests the app cannot take change nothing and push nothing.
+    for (const args of [['source', 'input'], ['source', 'sideways'], ['tempo', 'fast'], ['rewind', 1], []]) {
+        const answer = await bridge.send({ call: 'app', args });
+        assert.deepEqual([answer.answer, appEvents(answer)], [{ result: true }, []], JSON.stringify(args));
+    }
+    assert.deepEqual(appEvents(await bridge.send({ call: 'app', args: ['tempo', 1000] })).map((s) => s.tempo), [300]);
+
+    // "play" without a value toggles: this one stops, and the play report follows.
+    assert.deepEqual(appEvents(await bridge.send({ call: 'app', args: ['play'] })).map((s) => s.playing), [false]);
+    await bridge.send({ run: 10 });
+    assert.equal(playEvents(await bridge.send({ tick: 10 })).at(-1).running, false);
+    assert.deepEqual(appEvents(await bridge.send({ tick: 60 })), []);
+    await bridge.close();
+}));
+
+test('the app listens to the live input only where its device has one', { skip: !tool }, withHome(async (home) => {
+    const bridge = start(home, ['--app-input']);
+    assert.equal((await bridge.send({ call: 'hello' })).answer.result.appState.input, true);
+    assert.deepEqual(appEvents(await bridge.send({ call: 'app', args: ['source', 'input'] })).map((s) => s.source), ['input']);
+    assert.deepEqual(appEvents(await bridge.send({ call: 'app', args: ['source', 'loop'] })).map((s) => s.source), ['loop']);
+    await bridge.close();
+}));
+
+test('in the plug-in there is no app: "app" does nothing and nothing is pushed', { skip: !tool }, withHome(async (home) => {
+    const bridge = start(home);
+    const hello = (await bridge.send({ call: 'hello' })).answer.result;
+    assert.equal(hello.app, false);
+    assert.equal(hello.appState, null);
+    for (const args of [['play', true], ['tempo', 90], ['source', 'input']]) {
+        const answer = await bridge.send({ call: 'app', args });
+        assert.deepEqual([answer.answer, answer.events], [{ result: true }, []], JSON.stringify(args));
+    }
+    await bridge.send({ stop: 20 });
+    const later = await bridge.send({ tick: 60 });
+    assert.deepEqual(appEvents(later), []);
+    assert.ok(playEvents(later).every((p) => !p.running), 'the plug-in\'s transport did not start');
+    assert.match((await bridge.send({ run: 1 })).answer.error, /--app/);
+    await bridge.close();
 }));

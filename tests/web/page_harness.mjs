@@ -9,6 +9,7 @@ import readline from 'node:readline';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { serveFolder } from '../../scripts/serve-web.mjs';
+import { after as afterFile, before as beforeFile } from 'node:test';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const webDir = path.resolve(process.env.VANTREL_WEB_DIR || path.join(here, '../../build/web'));
@@ -199,4 +200,19 @@ export async function shapePoint(page, where) {
         const at = p.shape.locate(where);
         return { x: rect.left + at.x * p.stageScale(), y: rect.top + at.y * p.stageScale() };
     }, where);
+}
+
+// One browser for a whole test file, and the folder the pictures go to.
+export const screensDir = path.resolve(here, '../../out/screens');
+
+/** Starts one browser before the file's tests and closes it after them; the answer gives it. */
+export function browserForFile() {
+    let env = null;
+    beforeFile(async () => {
+        env = await startBrowser();
+    });
+    afterFile(async () => {
+        await env.close();
+    });
+    return () => env;
 }

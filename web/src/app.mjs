@@ -1,5 +1,6 @@
 // The editor page: starts the model, picks the backend (the plug-in's bridge, else the
 // page's own), builds the parts and re-renders them whenever the backend reports a change.
+import { createAppBar } from './appbar.mjs';
 import { backend as juceBackend, connect } from './bridge.mjs';
 import { browserBackend, nativeBackend } from './backend.mjs';
 import { createChain } from './chain.mjs';
@@ -66,6 +67,7 @@ async function main() {
         reportErrors((message) => bridge.invoke('log', message));
         hello = await bridge.invoke('hello');
         backend = nativeBackend(bridge, hello, model);
+        createAppBar(document.querySelector('.appbar'), bridge, hello);
         bridge.on('play', (play) => (page.head = { ...play, at: performance.now() }));
         bridge.on('peaks', (peaks) => {
             page.peaks = peaks;

@@ -41,6 +41,10 @@ void ZovuvozEditor::layoutContent()
     for (int i = 0; i < kSlots; ++i)
         slotButtons[static_cast<size_t>(i)].setBounds(slotStrip.getX() + 3 + 30 * i, slotStrip.getY() + 3, 28,
                                                       26);
+    // The standalone app's transport, between the slots and undo.
+    if (appStrip != nullptr)
+        appStrip->setBounds(slotStrip.getRight() + 16, 12, AppTransportStrip::kWidth,
+                            AppTransportStrip::kHeight);
 
     // Bottom rows, from the bottom up: margin, variant row, caption row, tools row.
     const int top = header.getBottom() + 12;

@@ -105,6 +105,9 @@ void drawIcon(juce::Graphics& g, const juce::String& name, juce::Rectangle<float
                              box.getRelativePoint(0.84f, 0.5f));
         g.fillPath(triangle);
     }
+    else if (name == "stop")
+        g.fillRoundedRectangle(box.getRelativePoint(0.22f, 0.22f).x, box.getRelativePoint(0.22f, 0.22f).y,
+                               0.56f * box.getWidth(), 0.56f * box.getHeight(), 0.06f * box.getWidth());
     else if (name == "pause")
     {
         const float radius = 0.04f * box.getWidth();

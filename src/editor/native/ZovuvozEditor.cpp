@@ -195,6 +195,11 @@ void ZovuvozEditor::addControls()
              &previousButton, &patternButton, &nextButton, &lengthButton, &mixSlider, &smoothSlider,
              &moreButton, &deleteButton})
         content.addAndMakeVisible(c);
+    if (auto* app = processor.getAppInterface())
+    {
+        appStrip = std::make_unique<AppTransportStrip>(*app);
+        content.addAndMakeVisible(*appStrip);
+    }
     content.addChildComponent(settingsPanel);
     content.addChildComponent(namePrompt);
 }

@@ -7,6 +7,7 @@
 // hands it back through the processor's undoable setSlotPattern. Message thread only.
 #pragma once
 
+#include "editor/native/AppTransportStrip.h"
 #include "editor/native/NamePrompt.h"
 #include "editor/native/PatternGrid.h"
 #include "editor/native/PresetList.h"
@@ -132,6 +133,8 @@ public:
     juce::TextButton& getLengthButton() noexcept { return lengthButton; }
     juce::TextButton& getMoreButton() noexcept { return moreButton; }
     juce::TextButton& getDeleteButton() noexcept { return deleteButton; }
+    /** The standalone app's transport strip; null in a plug-in host. */
+    AppTransportStrip* getAppStrip() noexcept { return appStrip.get(); }
     const std::vector<std::unique_ptr<juce::TextButton>>& getVariantButtons() const noexcept
     {
         return variantButtons;
@@ -182,6 +185,7 @@ private:
     SettingsPanel settingsPanel{processor};
     NamePrompt namePrompt;
     juce::TextButton moreButton{"More"}, deleteButton{"Delete"};
+    std::unique_ptr<AppTransportStrip> appStrip; // only in the standalone app
 
     int viewedSlot = 0;
     int browseIndex = -1;

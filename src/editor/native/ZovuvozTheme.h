@@ -26,8 +26,8 @@ void drawLabel(juce::Graphics& g, juce::Rectangle<float> area, const juce::Strin
 void drawWell(juce::Graphics& g, juce::Rectangle<float> area, bool dark);
 
 /**
- * One of the icons "prev", "next", "down", "undo", "redo", "gear", "play", "pause"
- * in `box`; an unknown name draws nothing.
+ * One of the icons "prev", "next", "down", "undo", "redo", "gear", "play", "stop",
+ * "pause" in `box`; an unknown name draws nothing.
  */
 void drawIcon(juce::Graphics& g, const juce::String& name, juce::Rectangle<float> box, juce::Colour colour);
 

@@ -160,4 +160,15 @@ juce::String platformName()
 #endif
 }
 
+juce::var appState(const AppInterface::State& state)
+{
+    auto* o = new juce::DynamicObject();
+    o->setProperty("playing", state.playing);
+    o->setProperty("source", AppInterface::sourceName(state.source));
+    o->setProperty("tempo", state.tempo);
+    o->setProperty("input", state.hasInput);
+    o->setProperty("device", state.device);
+    return juce::var(o);
+}
+
 } // namespace vantrel::BridgeRecords

@@ -44,6 +44,14 @@ juce::String peaksText(const std::array<int, kTicks>& values);
 /** The same peaks as a JSON array. */
 juce::var peaksArray(const std::array<int, kTicks>& values);
 
+/**
+ * The standalone app's state, as "app" events and hello's "appState" carry it:
+ * {"playing": bool, "source": "loop" or "input", "tempo": BPM, "input": bool (the
+ * audio device has a live input to pick), "device": the audio device's name, "" while
+ * the app runs on its own clock with no device}.
+ */
+juce::var appState(const AppInterface::State& state);
+
 /** The one sentence crediting the typefaces, with the leading space the page expects. */
 juce::String aboutText();
 

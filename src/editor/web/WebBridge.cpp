@@ -92,7 +92,7 @@ const ParamRule* ruleFor(const juce::String& pageId)
 } // namespace
 
 WebBridge::WebBridge(ZavidezEdereveva& p, BridgeServices& s, juce::File libraryFile)
-    : processor(p), services(s), userLibrary(std::move(libraryFile))
+    : processor(p), services(s), userLibrary(std::move(libraryFile)), appInterface(p.getAppInterface())
 {
     processor.addChangeListener(this);
     libraryStamp = libraryFileStamp();
@@ -208,12 +208,7 @@ juce::var WebBridge::dispatch(const juce::String& name, Args args)
     if (name == "paste")
         return paste();
     if (name == "app")
-    {
-        // Only a standalone app has a transport of its own; the plug-in has none.
-        if (appInterface != nullptr)
-            pushAppState();
-        return true;
-    }
+        return app(args);
     return {};
 }
 
@@ -244,7 +239,12 @@ juce::var WebBridge::hello()
                                                      juce::Time::currentTimeMillis()));
     reply->setProperty("library", userLibrary.toBridgeObject());
     reply->setProperty("play", juce::var(play));
-    reply->setProperty("appState", juce::var());
+    // The page starts from this app state; only later changes are pushed.
+    const auto appState =
+        appInterface != nullptr ? BridgeRecords::appState(appInterface->getState()) : juce::var();
+    if (appInterface != nullptr)
+        lastAppText = BridgeJson::write(appState, false);
+    reply->setProperty("appState", appState);
     return juce::var(reply);
 }
 
@@ -392,6 +392,28 @@ juce::var WebBridge::paste()
     return juce::String();
 }
 
+juce::var WebBridge::app(Args args)
+{
+    // Only the standalone app has a transport of its own; in the plug-in this does nothing.
+    if (appInterface == nullptr)
+        return true;
+    const auto command = arg(args, 0).toString();
+    const auto value = arg(args, 1);
+    if (command == "play")
+        // A missing or non-boolean value toggles, the way a play button does.
+        appInterface->setPlaying(value.isBool() || isNumber(value) ? static_cast<bool>(value)
+                                                                   : !appInterface->getState().playing);
+    else if (command == "source")
+    {
+        if (const auto source = AppInterface::sourceNamed(value.toString()))
+            appInterface->setSource(*source);
+    }
+    else if (command == "tempo" && isNumber(value))
+        appInterface->setTempo(static_cast<double>(value));
+    pushAppState();
+    return true;
+}
+
 void WebBridge::changed(const juce::var& changeNumber)
 {
     if (isNumber(changeNumber))
@@ -431,6 +453,13 @@ void WebBridge::pushAppState()
     // Without an app interface (always so in the plug-in) there is no app state.
     if (appInterface == nullptr || !helloSeen)
         return;
+    const auto record = BridgeRecords::appState(appInterface->getState());
+    auto text = BridgeJson::write(record, false);
+    if (text != lastAppText)
+    {
+        lastAppText = std::move(text);
+        emit("app", record);
+    }
 }
 
 void WebBridge::checkLibraryFile()

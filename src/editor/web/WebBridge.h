@@ -85,6 +85,7 @@ private:
     juce::var gesture(Args args);
     juce::var library(Args args);
     juce::var paste();
+    juce::var app(Args args);
 
     /** Takes a change number, then pushes the state with force. */
     void changed(const juce::var& changeNumber);
@@ -99,7 +100,7 @@ private:
     ZavidezEdereveva& processor;
     BridgeServices& services;
     UserLibrary userLibrary;
-    void* appInterface = nullptr; // a standalone app's transport; there is none in the plug-in
+    AppInterface* appInterface; // the standalone app's transport; null in the plug-in
 
     juce::String lastStateText;
     juce::String lastAppText;
