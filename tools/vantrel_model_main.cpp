@@ -112,6 +112,7 @@ const std::vector<Function>& functions()
         {"filterDrawnFrom", 3, [](Args a) { return filterDrawnFrom(toInt(a[0]), toInt(a[1]), a[2]); }},
         {"fitDrawn", 3, [](Args a) { return fitDrawn(a[0], toInt(a[1]), toInt(a[2])); }},
         {"glyph", 4, [](Args a) { return glyph(a[0], toInt(a[1]), toDouble(a[2]), toInt(a[3])); }},
+        {"blockGlyph", 3, [](Args a) { return blockGlyph(a[0], toInt(a[1]), toInt(a[2])); }},
         {"timeline", 2, [](Args a) { return timeline(a[0], toInt(a[1])); }},
         {"dice", 3, [](Args a) { return dice(a[0], a[1], static_cast<std::uint32_t>(integer(a[2]))); }},
         {"vary", 3, [](Args a) { return vary(a[0], a[1], static_cast<std::uint32_t>(integer(a[2]))); }},

@@ -9,6 +9,7 @@
 #include "ui/model/CurvesFromPresets.h"
 #include "ui/model/FilterShapes.h"
 #include "ui/model/Pattern.h"
+#include "ui/model/PatternText.h"
 #include "ui/model/TimeBlockShape.h"
 #include "ui/model/TimeShapes.h"
 #include "ui/model/VolumeShapes.h"
@@ -228,6 +229,14 @@ TEST(BlockDrawings, GlyphAndTimeline)
     const auto count = [](const std::string& s) { return std::count(s.begin(), s.end(), '[') - 1; };
     EXPECT_EQ(count(glyph("mute", 0, 1, 1)), 3) << "n is at least 2";
     EXPECT_EQ(count(glyph("mute", 0, 1, 5000)), 1025) << "n is at most 1024";
+
+    // A block in its layer draws what it plays there: a drawn volume curve rising from
+    // silence to full, where the preset glyph of the same mode knows no curve.
+    EXPECT_EQ(blockGlyph("1bar|0+16:drawn:0~0/192~192", 0, 4), "[[0,0],[0.25,0.25],[0.5,0.5],[0.75,0.75],[1,1]]");
+    const int quarter = parsePattern("1bar|0+16:repeat:1/4")->blocks[0].variant;
+    EXPECT_EQ(blockGlyph("1bar|0+16:repeat:1/4", 0, 4), glyph("repeat", quarter, 4, 4)) << "a preset block as its preset";
+    EXPECT_EQ(blockGlyph("1bar|0+16:repeat:1/4", 1, 4), "[]");
+    EXPECT_EQ(blockGlyph("1bar|0+16:repeat:1/4", -1, 4), "[]");
 
     EXPECT_EQ(timeline("1bar|", 4), "[0,0,0,0]");
     EXPECT_EQ(timeline("garbage", 2), "[0,0]");

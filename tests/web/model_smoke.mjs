@@ -33,7 +33,7 @@ const kinds = {
     erase: 'tnnn', paint: 'tnntn', paintCustom: 'tnnt', slice: 'tnn', resize: 'tnnn', lift: 'tnnn',
     stamp: 'ttn', setLength: 'tt', setVariant: 'tnn', setChance: 'tnn', setWet: 'tnn', setRefresh: 'tnn',
     setSpeed: 'tnnb', setCurve: 'tnt', setDrawn: 'tnt', customFrom: 'tnnt', curveFrom: 'tnnt',
-    drawnFrom: 'nnt', filterDrawnFrom: 'nnt', fitDrawn: 'tnn', dice: 'ttn', vary: 'ttn', glyph: 'tnnn',
+    drawnFrom: 'nnt', filterDrawnFrom: 'nnt', fitDrawn: 'tnn', dice: 'ttn', vary: 'ttn', glyph: 'tnnn', blockGlyph: 'tnn',
     timeline: 'tn', shapeOf: 'tn', setShape: 'tnnnt', movePoints: 'tttnn', addPoint: 'ttnn', deletePoints: 'tt',
     bendLine: 'tnn', setSpan: 'ttnnn', setCurveOption: 'tttn', bakeRepeats: 'ttnt', curveJson: 'tn',
 };

@@ -7,6 +7,7 @@ import { speedLabel } from './speed.mjs';
 import { createHold, grabZone, mayResize } from './touch.mjs';
 
 export const RULER = 30;
+const CURVE_MODES = ['custom', 'drawn', 'filterdrawn'];
 export const LANE_GAP = 10;
 export const BOTTOM = 8;
 export const COLLAPSED = 34;
@@ -142,7 +143,8 @@ export function createGrid(canvas, page) {
         ctx.restore();
     }
 
-    function drawBlock(ctx, b, top, h, beats, t) {
+    function drawBlock(ctx, b, top, h, parsed, index, t) {
+        const beats = parsed.beats;
         const x0 = tickX(b.start);
         const w = Math.max(2, tickX(b.start + b.length) - x0 - 1);
         const colour = blockColour(b, cat, t);
@@ -162,7 +164,10 @@ export function createGrid(canvas, page) {
             const blockBeats = (b.length / TICKS) * beats;
             // A typed speed goes to the glyph as a negative variant: -(thousandths × 2 + keep) - 1.
             const variant = b.mode === 'half' && b.typed ? -(Math.round(b.speed * 1000) * 2 + (b.keep ? 1 : 0)) - 1 : b.variant;
-            const points = model.glyph(b.mode, variant, blockBeats, 24);
+            // A curve block draws its own curve, asked for by content so a redraw reuses the answer.
+            const points = CURVE_MODES.includes(b.mode)
+                ? model.blockGlyph(`${b.mode}\n${b.curve}\n${b.shape}\n${blockBeats}\n24`, parsed.text, index, 24)
+                : model.glyph(b.mode, variant, blockBeats, 24);
             if (Array.isArray(points) && points.length > 1) {
                 ctx.strokeStyle = 'rgba(18, 19, 23, 0.7)';
                 ctx.lineWidth = 1.5;
@@ -228,7 +233,7 @@ export function createGrid(canvas, page) {
                 ctx.fillRect(Math.round(tickX(s * STEP)) - (beat ? 1 : 0), top, beat ? 2 : 1, h);
             }
             if (lane === 0) drawPeaks(ctx, top, h, parsed.blocks, text, parsed.beats);
-            for (const b of parsed.blocks) if (b.lane === lane) drawBlock(ctx, b, top, h, parsed.beats, t);
+            parsed.blocks.forEach((b, index) => b.lane === lane && drawBlock(ctx, b, top, h, parsed, index, t));
 
             // The lane's name, unless a block lies under it.
             ctx.font = '900 11px Unbounded, "Arial Black", sans-serif';

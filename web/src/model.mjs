@@ -29,6 +29,7 @@ export function wrapModel(module) {
     const parse = cached(CACHE_SIZE, (text) => JSON.parse(call('parse', text)));
     const parseSnippet = cached(CACHE_SIZE, (text) => JSON.parse(call('parseSnippet', text)));
     const glyph = cached(CACHE_SIZE, (mode, variant, beats, points) => JSON.parse(call('glyph', mode, variant, beats, points)));
+    const blockGlyph = cached(CACHE_SIZE, (text, index, points) => JSON.parse(call('blockGlyph', text, index, points)));
     const timeline = cached(TIMELINE_CACHE_SIZE, (text, points) => JSON.parse(call('timeline', text, points)));
     const curveJson = cached(CACHE_SIZE, (text, n) => JSON.parse(call('curveJson', text, n)));
     const model = {
@@ -37,6 +38,8 @@ export function wrapModel(module) {
         parse: (text) => parse(text, text),
         parseSnippet: (text) => parseSnippet(text, text),
         glyph: (mode, variant, beats, points) => glyph(`${mode}\n${variant}\n${beats}\n${points}`, mode, variant, beats, points),
+        /** A block's glyph as it plays in its layer's text; `key` names what it depends on, for the cache. */
+        blockGlyph: (key, text, index, points) => blockGlyph(key, text, index, points),
         timeline: (text, points) => timeline(`${points}\n${text}`, text, points),
         shapeOf: (text, index) => JSON.parse(call('shapeOf', text, index)),
         curveJson: (text, n) => curveJson(`${n}\n${text}`, text, n),

@@ -4,6 +4,7 @@
 #include "ui/model/FilterShapes.h"
 #include "ui/model/PageJson.h"
 #include "ui/model/PatternText.h"
+#include "ui/model/SlotEdit.h"
 #include "ui/model/TimeBlockShape.h"
 #include "ui/model/TimeShapes.h"
 #include "ui/model/VolumeShapes.h"
@@ -89,35 +90,29 @@ void appendPoint(std::string& out, double x, double v, bool silent)
     out += ']';
 }
 
-} // namespace
-
-std::string glyph(std::string_view modeId, int variant, double beats, int n)
+// n + 1 points across `block`, as it plays in `layer` over `beats` beats.
+std::string glyphPoints(const Block& block, const Pattern& layer, double beats, int n)
 {
-    const int mode = catalog::modeIndex(modeId);
-    if (mode < 0)
-        return "[]";
     n = std::clamp(n, 2, 1024);
     beats = std::isfinite(beats) ? std::max(beats, 1e-6) : 1e-6;
-    const Block block = shapes::presetBlock(mode, variant);
-    const Pattern none;
     std::string out = "[";
     for (int i = 0; i <= n; ++i)
     {
         const double x = static_cast<double>(i) / n;
         double v = x;
         bool silent = false;
-        switch (laneOf(mode))
+        switch (laneOf(block.mode))
         {
         case laneVolume:
-            v = shapes::volumeBlockGain(block, none, x, x * beats);
+            v = shapes::volumeBlockGain(block, layer, x, x * beats);
             break;
         case laneFilter:
-            v = shapes::filterLevel(shapes::filterBlockAt(block, none, x, x * beats).frequency);
+            v = shapes::filterLevel(shapes::filterBlockAt(block, layer, x, x * beats).frequency);
             break;
         default:
-            if (mode != modeNormal)
+            if (block.mode != modeNormal)
             {
-                const auto time = shapes::timeBlockAt(block, none, beats, x);
+                const auto time = shapes::timeBlockAt(block, layer, beats, x);
                 v = x - time.lag;
                 silent = time.gain <= kSilent;
             }
@@ -129,6 +124,27 @@ std::string glyph(std::string_view modeId, int variant, double beats, int n)
     }
     out += ']';
     return out;
+}
+
+} // namespace
+
+std::string glyph(std::string_view modeId, int variant, double beats, int n)
+{
+    const int mode = catalog::modeIndex(modeId);
+    if (mode < 0)
+        return "[]";
+    return glyphPoints(shapes::presetBlock(mode, variant), Pattern{}, beats, n);
+}
+
+std::string blockGlyph(std::string_view text, int index, int n)
+{
+    Pattern layer;
+    std::string_view others;
+    readSlotForEdit(text, layer, others);
+    if (index < 0 || index >= layer.blockCount)
+        return "[]";
+    const Block& block = layer.blocks[static_cast<std::size_t>(index)];
+    return glyphPoints(block, layer, layer.beats() * block.length / kTicks, n);
 }
 
 void timelineValues(const Pattern& pattern, std::span<double> out) noexcept

@@ -21,6 +21,13 @@ namespace vantrel
 std::string glyph(std::string_view modeId, int variant, double beats, int n);
 
 /**
+ * The same points for the block at `index` of a layer's text (a slot's text: its shown
+ * layer), as it plays there: drawn and custom curves, typed speeds and the layer's own
+ * curve pool included. "[]" when there is no such block.
+ */
+std::string blockGlyph(std::string_view text, int index, int n);
+
+/**
  * n numbers (n clamped to 1..4096): at (i + 0.5) / n of the pattern, how far behind
  * the input its output plays, in beats, through all of the slot's layers; -1 where the
  * output is silent.

@@ -178,4 +178,5 @@ EMSCRIPTEN_BINDINGS(vantrel_model)
     bind<&setCurveOption>("setCurveOption");
     bind<&bakeRepeats>("bakeRepeats");
     bind<&curveJson>("curveJson");
+    bind<&blockGlyph>("blockGlyph");
 }
