@@ -3,8 +3,12 @@
 // any block size, the same latency, and saved state that reloads to the same sound.
 #include "host_support.h"
 #include "lv2_support.h"
+#include "support/host_x_errors.h"
+#include "support/message_loop.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace
 {
@@ -61,16 +65,19 @@ void loadOwnState(juce::AudioPluginInstance& plugin, const juce::MemoryBlock& ow
     plugin.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
 }
 
-// Noise through the plug-in in host blocks while the host plays, with a note that
-// picks slot 1 held from kNoteOn to kNoteOff.
-juce::AudioBuffer<float> render(juce::AudioPluginInstance& plugin, int blockSize)
+// Noise through the plug-in in host blocks while the host plays (by default a
+// transport at kRate reported in every block), with a note that picks slot 1 held from
+// kNoteOn to kNoteOff.
+juce::AudioBuffer<float> render(juce::AudioPluginInstance& plugin, int blockSize,
+                                vantrel::test::PlayingTransport* reporting = nullptr)
 {
     juce::Random random(4711);
     juce::AudioBuffer<float> input(2, kLength);
     vantrel::test::fillNoise(input, random);
     juce::AudioBuffer<float> output(2, kLength);
 
-    vantrel::test::PlayingTransport transport(kRate);
+    vantrel::test::PlayingTransport everyBlock(kRate);
+    auto& transport = reporting != nullptr ? *reporting : everyBlock;
     plugin.setPlayHead(&transport);
     juce::AudioBuffer<float> block(2, blockSize);
     juce::MidiBuffer midi;
@@ -204,6 +211,50 @@ TEST_P(Lv2Render, SameOutputAndLatencyAsTheVst3)
 INSTANTIATE_TEST_SUITE_P(BlockSizes, Lv2Render, testing::Values(1, 100, 512, 4096),
                          [](const testing::TestParamInfo<int>& p) { return std::to_string(p.param); });
 
+// A host that, like jalv and Ardour, sends an LV2 plug-in the transport only when it
+// changes unforeseeably: here once, as playback starts.
+class ReportedOnceTransport : public vantrel::test::PlayingTransport
+{
+public:
+    using PlayingTransport::PlayingTransport;
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        if (reported)
+            return {};
+        reported = true;
+        return PlayingTransport::getPosition();
+    }
+
+private:
+    mutable bool reported = false;
+};
+
+TEST(Lv2Render, TransportReportedOnlyAtTheStartPlaysOnAsInTheVst3)
+{
+    // 120 BPM at 32768 Hz is 2^-14 beats a sample, so the position carried on from
+    // the start and the one a VST3 host reports every block are the same numbers.
+    constexpr double rate = 32768.0;
+    const auto own = patternedOwnState();
+    ASSERT_GT(own.getSize(), 0u);
+    auto vst3 = instantiate(rate, 512);
+    auto lv2 = instantiateLv2(rate, 512);
+    ASSERT_NE(vst3, nullptr);
+    ASSERT_NE(lv2, nullptr);
+    juce::AudioBuffer<float> outputs[2];
+    for (auto* plugin : {vst3.get(), lv2.get()})
+    {
+        const bool isLv2 = plugin == lv2.get();
+        loadOwnState(*plugin, own, isLv2);
+        plugin->prepareToPlay(rate, 512);
+        vantrel::test::PlayingTransport everyBlock(rate);
+        ReportedOnceTransport once(rate);
+        outputs[isLv2 ? 1 : 0] = render(*plugin, 512, isLv2 ? &once : &everyBlock);
+        plugin->releaseResources();
+    }
+    EXPECT_TRUE(patternPlayed(outputs[0]));
+    EXPECT_EQ(firstDifference(outputs[0], outputs[1]), -1);
+}
+
 TEST(Lv2State, SavedStateReloadsIntoAFreshInstanceToTheSameSound)
 {
     const auto own = patternedOwnState();
@@ -237,4 +288,30 @@ TEST(Lv2State, SavedStateReloadsIntoAFreshInstanceToTheSameSound)
     ASSERT_NE(kept, nullptr);
     ASSERT_NE(given, nullptr);
     EXPECT_TRUE(kept->isEquivalentTo(given.get(), false));
+}
+
+TEST(Lv2Editor, NativeEditorOpensAtItsOwnSizeInTheHost)
+{
+    // The web editor in the LV2 host is checked with the VST3's (web_editor_test.cpp);
+    // this is the native one, which the plug-in picks for the whole process from
+    // VANTREL_EDITOR (each test runs in a process of its own under ctest). The LV2 host
+    // learns the editor's size only through the plug-in's UI, so a wrong size shows a
+    // broken hand-over.
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    vantrel::test::installHostXErrorHandler();
+    ::setenv("VANTREL_EDITOR", "native", 1);
+    auto plugin = instantiateLv2();
+    ASSERT_NE(plugin, nullptr);
+    plugin->prepareToPlay(kRate, 512);
+    std::unique_ptr<juce::AudioProcessorEditor> editor(plugin->createEditorIfNeeded());
+    ASSERT_NE(editor, nullptr);
+    editor->addToDesktop(0);
+    editor->setVisible(true);
+    EXPECT_TRUE(vantrel::test::runMessagesUntil(
+        [&] { return editor->getWidth() == 1040 && editor->getHeight() == 540; }, 5000))
+        << editor->getWidth() << " x " << editor->getHeight();
+    editor.reset();
+    plugin.reset();
+    ::unsetenv("VANTREL_EDITOR");
 }
