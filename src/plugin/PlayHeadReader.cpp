@@ -8,7 +8,7 @@ namespace vantrel
 
 namespace
 {
-HostReading fromReport(const juce::AudioPlayHead::PositionInfo& info) noexcept
+HostReading fromReport(const juce::AudioPlayHead::PositionInfo& info, double sampleRate) noexcept
 {
     HostReading r;
     r.position.hasPlayHead = true;
@@ -22,6 +22,14 @@ HostReading fromReport(const juce::AudioPlayHead::PositionInfo& info) noexcept
     {
         r.position.hasBeats = true;
         r.position.beats = *ppq;
+    }
+    else if (const auto samples = info.getTimeInSamples(); samples && r.position.hasTempo && sampleRate > 0.0)
+    {
+        // Some LV2 hosts (jalv, for one) send the bar and the beat within it but no song
+        // position in beats, the one JUCE's LV2 wrapper reads: the position in samples
+        // at the reported tempo stands in for it.
+        r.position.hasBeats = true;
+        r.position.beats = static_cast<double>(*samples) * r.position.tempo / 60.0 / sampleRate;
     }
     if (const auto bar = info.getPpqPositionOfLastBarStart())
     {
@@ -43,7 +51,7 @@ HostReading PlayHeadReader::read(juce::AudioPlayHead* head, int n, double sample
     }
     if (const auto info = head->getPosition())
     {
-        last = fromReport(*info);
+        last = fromReport(*info, sampleRate);
         haveLast = true;
         samplesSinceLast = n;
         return last;

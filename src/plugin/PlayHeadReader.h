@@ -2,7 +2,8 @@
 // it changes in a way a plug-in cannot foresee (a start, a stop, a jump, a new tempo),
 // and JUCE's LV2 wrapper passes on no position at all in the blocks between; a play
 // head that reported before and reports nothing now is taken to have gone on as it
-// was: playing on from where it was, or standing where it stood.
+// was: playing on from where it was, or standing where it stood. A report without a
+// position in beats gets one from its position in samples at its tempo.
 #pragma once
 
 #include "engine/HostTransport.h"

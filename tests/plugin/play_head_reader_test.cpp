@@ -35,6 +35,16 @@ juce::AudioPlayHead::PositionInfo report(bool playing, double ppq, double bpm = 
     return info;
 }
 
+// A report as jalv's reaches the plug-in through JUCE's LV2 wrapper: no position in beats.
+juce::AudioPlayHead::PositionInfo inSamplesOnly(bool playing, juce::int64 samples, double bpm)
+{
+    juce::AudioPlayHead::PositionInfo info;
+    info.setIsPlaying(playing);
+    info.setTimeInSamples(samples);
+    info.setBpm(bpm);
+    return info;
+}
+
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 6000; // a quarter beat at 120 BPM
 
@@ -70,6 +80,8 @@ TEST(PlayHeadReader, CarriesTheLastReportOnThroughBlocksWithoutOne)
         {"stopped, then silent: stays where it stood",
          {{report(false, 2.5), true, false, 2.5, 0.0}, {std::nullopt, true, false, 2.5, 0.0}}},
         {"never reported: no transport", {{std::nullopt, false, false, 0.0, 0.0}}},
+        {"samples and tempo but no beats: beats from the samples",
+         {{inSamplesOnly(true, 60000, 120.0), true, true, 2.5, 0.0}, {std::nullopt, true, true, 2.75, 0.0}}},
     };
     for (const auto& c : cases)
     {
