@@ -47,9 +47,10 @@ test-wasm:
 	bash scripts/test-wasm.sh
 
 demo: build
-	mkdir -p $(HOME)/.vst3
-	rm -rf $(HOME)/.vst3/Vantrel.vst3
+	mkdir -p $(HOME)/.vst3 $(HOME)/.lv2
+	rm -rf $(HOME)/.vst3/Vantrel.vst3 $(HOME)/.lv2/Vantrel.lv2
 	cp -r build/release/Vantrel.vst3 $(HOME)/.vst3/
+	cp -r build/release/Vantrel.lv2 $(HOME)/.lv2/
 	bash scripts/render-demo.sh
 
 bench: build

@@ -17,6 +17,7 @@ debian_packages=(
   xvfb xauth sox flac python3 clang-format
   clang-14 libclang-rt-14-dev
   chromium fonts-dejavu-core
+  lilv-utils lv2-dev sordi
 )
 
 sudo_cmd=()

@@ -13,47 +13,6 @@ namespace vantrel
 
 namespace
 {
-struct HostReading
-{
-    HostPosition position;
-    bool hasBarStart = false;
-    double barStart = 0.0;
-    double barBeats = 4.0;
-};
-
-HostReading readPlayHead(juce::AudioPlayHead* head) noexcept
-{
-    HostReading r;
-    if (head == nullptr)
-        return r;
-    const auto info = head->getPosition();
-    if (!info)
-        return r;
-    r.position.hasPlayHead = true;
-    r.position.playing = info->getIsPlaying();
-    if (const auto bpm = info->getBpm())
-    {
-        r.position.hasTempo = true;
-        r.position.tempo = *bpm;
-    }
-    if (const auto ppq = info->getPpqPosition())
-    {
-        r.position.hasBeats = true;
-        r.position.beats = *ppq;
-    }
-    if (const auto bar = info->getPpqPositionOfLastBarStart())
-    {
-        r.hasBarStart = true;
-        r.barStart = *bar;
-    }
-    if (const auto signature = info->getTimeSignature(); signature && signature->denominator > 0)
-        r.barBeats = std::clamp(signature->numerator * 4.0 / signature->denominator, 1.0, 32.0);
-    return r;
-}
-} // namespace
-
-namespace
-{
 // Renders the switcher's segments of one block through the layer chain.
 class ChainRenderer final : public SlotSwitcher::Renderer
 {
@@ -108,7 +67,7 @@ void ZavidezEdereveva::renderBlock(juce::AudioBuffer<float>& buffer, juce::MidiB
 
     // Transport, and the preview loop in place of the input while the host is stopped.
     const auto values = params.read();
-    const HostReading host = readPlayHead(getPlayHead());
+    const HostReading host = playHeadReader.read(getPlayHead(), n, sampleRate);
     SwitchBlock block;
     block.n = n;
     block.transport =

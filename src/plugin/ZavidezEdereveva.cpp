@@ -63,6 +63,7 @@ void ZavidezEdereveva::prepareToPlay(double rate, int maximumBlock)
     layers.reset();
 
     hitDetector.prepare(sampleRate);
+    playHeadReader.reset();
     transport.reset();
     switcher.prepare();
     bypassRing.clear();
@@ -88,6 +89,7 @@ void ZavidezEdereveva::reset()
     const juce::ScopedLock lock(getCallbackLock());
     layers.reset();
     hitDetector.clear();
+    playHeadReader.reset();
     transport.reset();
     switcher.reset();
     bypassRing.clear();

@@ -12,6 +12,7 @@
 #include "plugin/BypassRing.h"
 #include "plugin/HitDetector.h"
 #include "plugin/PatternSnapshot.h"
+#include "plugin/PlayHeadReader.h"
 #include "plugin/ZovuvozParams.h"
 #include "storage/UpdateChecker.h"
 
@@ -170,6 +171,7 @@ private:
     SnapshotExchange<ChainSteps> chainSteps;
 
     // Transport, hits and slot switching: audio thread only.
+    PlayHeadReader playHeadReader;
     HostTransport transport;
     HitDetector hitDetector;
     SlotSwitcher switcher;

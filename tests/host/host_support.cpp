@@ -100,6 +100,52 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> PlayingTransport::getPosition(
     return info;
 }
 
+juce::MemoryBlock ownStateOfVst3(const juce::MemoryBlock& hostState)
+{
+    auto host =
+        juce::AudioProcessor::getXmlFromBinary(hostState.getData(), static_cast<int>(hostState.getSize()));
+    auto* component = host != nullptr ? host->getChildByName("IComponent") : nullptr;
+    juce::MemoryBlock own;
+    if (component == nullptr || !own.fromBase64Encoding(component->getAllSubText()))
+        return {};
+    return own;
+}
+
+juce::MemoryBlock vst3StateWith(const juce::MemoryBlock& hostState, const juce::MemoryBlock& own)
+{
+    auto host =
+        juce::AudioProcessor::getXmlFromBinary(hostState.getData(), static_cast<int>(hostState.getSize()));
+    auto* component = host != nullptr ? host->getChildByName("IComponent") : nullptr;
+    if (component == nullptr)
+        return {};
+    component->deleteAllTextElements();
+    component->addTextElement(own.toBase64Encoding());
+    juce::MemoryBlock result;
+    juce::AudioProcessor::copyXmlToBinary(*host, result);
+    return result;
+}
+
+juce::MemoryBlock withSlotTexts(const juce::MemoryBlock& own, const juce::StringArray& texts)
+{
+    auto xml = juce::AudioProcessor::getXmlFromBinary(own.getData(), static_cast<int>(own.getSize()));
+    auto* patterns = xml != nullptr ? xml->getChildByName("Patterns") : nullptr;
+    if (patterns == nullptr || texts.isEmpty())
+        return {};
+    int index = 0;
+    for (auto* slot : patterns->getChildIterator())
+        slot->setAttribute("text", texts[index++ % texts.size()]);
+    juce::MemoryBlock edited;
+    juce::AudioProcessor::copyXmlToBinary(*xml, edited);
+    return edited;
+}
+
+std::unique_ptr<juce::XmlElement> patternsIn(const juce::MemoryBlock& own)
+{
+    auto xml = juce::AudioProcessor::getXmlFromBinary(own.getData(), static_cast<int>(own.getSize()));
+    auto* patterns = xml != nullptr ? xml->getChildByName("Patterns") : nullptr;
+    return patterns != nullptr ? std::make_unique<juce::XmlElement>(*patterns) : nullptr;
+}
+
 void fillNoise(juce::AudioBuffer<float>& buffer, juce::Random& random)
 {
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)

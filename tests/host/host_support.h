@@ -47,6 +47,19 @@ private:
     juce::int64 position = 0;
 };
 
+/** The plug-in's own state inside a VST3 host's saved state, or an empty block. */
+juce::MemoryBlock ownStateOfVst3(const juce::MemoryBlock& hostState);
+
+/** A VST3 host's saved state carrying `own` as the plug-in's state. */
+juce::MemoryBlock vst3StateWith(const juce::MemoryBlock& hostState, const juce::MemoryBlock& own);
+
+/** The plug-in's own state with its slots' pattern texts set from `texts`, slot i to
+    texts[i % texts.size()]; empty when `own` holds no patterns. */
+juce::MemoryBlock withSlotTexts(const juce::MemoryBlock& own, const juce::StringArray& texts);
+
+/** The "Patterns" element of the plug-in's own state, or nullptr. */
+std::unique_ptr<juce::XmlElement> patternsIn(const juce::MemoryBlock& own);
+
 /** Fills a buffer with white noise at about -6 dBFS. */
 void fillNoise(juce::AudioBuffer<float>& buffer, juce::Random& random);
 

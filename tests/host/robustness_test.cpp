@@ -190,45 +190,17 @@ TEST(HostRobustness, ParametersChangedFromAnotherThreadWhileProcessing)
 }
 
 // The host's saved state with every slot of the plug-in holding `text`, edited as a
-// project file would carry it: the host keeps the plug-in's own state in base64 under
-// "IComponent".
+// project file would carry it.
 juce::MemoryBlock withEverySlot(const juce::MemoryBlock& hostState, const juce::String& text)
 {
-    auto host =
-        juce::AudioProcessor::getXmlFromBinary(hostState.getData(), static_cast<int>(hostState.getSize()));
-    auto* component = host != nullptr ? host->getChildByName("IComponent") : nullptr;
-    if (component == nullptr)
-        return {};
-    juce::MemoryBlock own;
-    if (!own.fromBase64Encoding(component->getAllSubText()))
-        return {};
-    auto xml = juce::AudioProcessor::getXmlFromBinary(own.getData(), static_cast<int>(own.getSize()));
-    auto* patterns = xml != nullptr ? xml->getChildByName("Patterns") : nullptr;
-    if (patterns == nullptr)
-        return {};
-    for (auto* slot : patterns->getChildIterator())
-        slot->setAttribute("text", text);
-    juce::MemoryBlock edited;
-    juce::AudioProcessor::copyXmlToBinary(*xml, edited);
-    component->deleteAllTextElements();
-    component->addTextElement(edited.toBase64Encoding());
-    juce::MemoryBlock result;
-    juce::AudioProcessor::copyXmlToBinary(*host, result);
-    return result;
+    const auto own = vantrel::test::withSlotTexts(vantrel::test::ownStateOfVst3(hostState), {text});
+    return own.isEmpty() ? juce::MemoryBlock() : vantrel::test::vst3StateWith(hostState, own);
 }
 
 // The plug-in's own "Patterns" element inside a host state.
 std::unique_ptr<juce::XmlElement> patternsOf(const juce::MemoryBlock& hostState)
 {
-    auto host =
-        juce::AudioProcessor::getXmlFromBinary(hostState.getData(), static_cast<int>(hostState.getSize()));
-    auto* component = host != nullptr ? host->getChildByName("IComponent") : nullptr;
-    juce::MemoryBlock own;
-    if (component == nullptr || !own.fromBase64Encoding(component->getAllSubText()))
-        return {};
-    auto xml = juce::AudioProcessor::getXmlFromBinary(own.getData(), static_cast<int>(own.getSize()));
-    auto* patterns = xml != nullptr ? xml->getChildByName("Patterns") : nullptr;
-    return patterns != nullptr ? std::make_unique<juce::XmlElement>(*patterns) : nullptr;
+    return vantrel::test::patternsIn(vantrel::test::ownStateOfVst3(hostState));
 }
 
 TEST(HostRobustness, StatesRestoredWhileProcessingHandPatternsOverCleanly)

@@ -1,8 +1,9 @@
-// The web editor inside the built bundle, opened the way a host opens it. The page
+// The web editor inside the built bundles (VST3 and LV2), opened the way a host opens it. The page
 // the plug-in serves from its own data says hello and reports what it shows; a
 // change the host makes reaches the page and comes back in its next report. What
 // the page says is read from the editor's debug lines on the error stream.
 #include "host_support.h"
+#include "lv2_support.h"
 #include "support/message_loop.h"
 
 #include <gtest/gtest.h>
@@ -54,8 +55,13 @@ juce::var lastReport(const juce::StringArray& lines)
     return {};
 }
 
-TEST(WebEditorInHost, PageLoadsSaysHelloAndFollowsTheHost)
+class WebEditorInHost : public testing::TestWithParam<const char*>
 {
+};
+
+TEST_P(WebEditorInHost, PageLoadsSaysHelloAndFollowsTheHost)
+{
+    const bool lv2 = juce::String(GetParam()) == "LV2";
     if (std::getenv("DISPLAY") == nullptr)
         GTEST_SKIP() << "needs an X display (run under xvfb-run)";
     // A host's own X error handler, which JUCE does not install inside a host
@@ -67,7 +73,7 @@ TEST(WebEditorInHost, PageLoadsSaysHelloAndFollowsTheHost)
     ::setenv("VANTREL_WEB_DEBUG", "1", 1);
     ::unsetenv("VANTREL_EDITOR");
     CapturedErrors errors;
-    auto plugin = vantrel::test::instantiate();
+    auto plugin = lv2 ? vantrel::test::instantiateLv2() : vantrel::test::instantiate();
     ASSERT_NE(plugin, nullptr);
     plugin->prepareToPlay(48000.0, 512);
     std::unique_ptr<juce::AudioProcessorEditor> editor(plugin->createEditorIfNeeded());
@@ -103,5 +109,8 @@ TEST(WebEditorInHost, PageLoadsSaysHelloAndFollowsTheHost)
     plugin.reset();
     ::unsetenv("VANTREL_WEB_DEBUG");
 }
+
+INSTANTIATE_TEST_SUITE_P(Formats, WebEditorInHost, testing::Values("VST3", "LV2"),
+                         [](const testing::TestParamInfo<const char*>& p) { return std::string(p.param); });
 
 } // namespace
