@@ -98,9 +98,11 @@ export function startBridge() {
     let pages = [];
     const calls = [];
     const dispatch = (name, value) => Promise.all(pages.map((p) => p.evaluate(([n, v]) => globalThis.__shimDispatch(n, v), [name, value]).catch(() => {}) /* a page closing mid-call */));
+    let closed = false;
     /** One line to the tool; its events and result go to the pages. Lines are sent one at a time. */
     const send = (line, resultId) =>
         (chain = chain.then(async () => {
+            if (closed) return null; // a page's call made while the tool closes goes nowhere
             child.stdin.write(JSON.stringify(line) + '\n');
             for (;;) {
                 const answer = await next();
@@ -149,6 +151,7 @@ export function startBridge() {
         },
         async close() {
             await chain;
+            closed = true;
             child.stdin.end();
             await new Promise((r) => child.on('exit', r));
             rmSync(home, { recursive: true, force: true });
