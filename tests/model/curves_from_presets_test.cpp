@@ -232,9 +232,11 @@ TEST(BlockDrawings, GlyphAndTimeline)
 
     // A block in its layer draws what it plays there: a drawn volume curve rising from
     // silence to full, where the preset glyph of the same mode knows no curve.
-    EXPECT_EQ(blockGlyph("1bar|0+16:drawn:0~0/192~192", 0, 4), "[[0,0],[0.25,0.25],[0.5,0.5],[0.75,0.75],[1,1]]");
+    EXPECT_EQ(blockGlyph("1bar|0+16:drawn:0~0/192~192", 0, 4),
+              "[[0,0],[0.25,0.25],[0.5,0.5],[0.75,0.75],[1,1]]");
     const int quarter = parsePattern("1bar|0+16:repeat:1/4")->blocks[0].variant;
-    EXPECT_EQ(blockGlyph("1bar|0+16:repeat:1/4", 0, 4), glyph("repeat", quarter, 4, 4)) << "a preset block as its preset";
+    EXPECT_EQ(blockGlyph("1bar|0+16:repeat:1/4", 0, 4), glyph("repeat", quarter, 4, 4))
+        << "a preset block as its preset";
     EXPECT_EQ(blockGlyph("1bar|0+16:repeat:1/4", 1, 4), "[]");
     EXPECT_EQ(blockGlyph("1bar|0+16:repeat:1/4", -1, 4), "[]");
 

@@ -17,9 +17,9 @@
 #include "ui/model/EditOperations.h"
 #include "ui/model/PageJson.h"
 #include "ui/model/RandomPatterns.h"
+#include "ui/model/ShapeEdit.h"
 #include "ui/model/SpeedBlock.h"
 #include "ui/model/ToolCurves.h"
-#include "ui/model/ShapeEdit.h"
 
 #include <emscripten/bind.h>
 
