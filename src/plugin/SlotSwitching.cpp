@@ -11,19 +11,10 @@
 namespace vantrel
 {
 
-namespace
-{
-struct HostReading
-{
-    HostPosition position;
-    bool hasBarStart = false;
-    double barStart = 0.0;
-    double barBeats = 4.0;
-};
-
-HostReading readPlayHead(juce::AudioPlayHead* head) noexcept
+ZavidezEdereveva::HostReading ZavidezEdereveva::readHost() noexcept
 {
     HostReading r;
+    auto* head = getPlayHead();
     if (head == nullptr)
         return r;
     const auto info = head->getPosition();
@@ -50,7 +41,19 @@ HostReading readPlayHead(juce::AudioPlayHead* head) noexcept
         r.barBeats = std::clamp(signature->numerator * 4.0 / signature->denominator, 1.0, 32.0);
     return r;
 }
-} // namespace
+
+ZavidezEdereveva::HostReading ZavidezEdereveva::readingAt(const HostReading& block, int offset,
+                                                          double sampleRate) noexcept
+{
+    auto r = block;
+    if (offset == 0 || !r.position.playing || !r.position.hasBeats || !(sampleRate > 0.0))
+        return r;
+    const double tempo = clampTempo(r.position.hasTempo ? r.position.tempo : 120.0);
+    r.position.beats += offset * (tempo / 60.0 / sampleRate);
+    if (r.hasBarStart && r.position.beats >= r.barStart + r.barBeats)
+        r.barStart += std::floor((r.position.beats - r.barStart) / r.barBeats) * r.barBeats;
+    return r;
+}
 
 namespace
 {
@@ -86,7 +89,8 @@ private:
 };
 } // namespace
 
-void ZavidezEdereveva::renderBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept
+void ZavidezEdereveva::renderBlock(juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, int offset,
+                                   int hostSamples, const HostReading& hostBlock) noexcept
 {
     juce::ScopedNoDenormals noDenormals;
 
@@ -108,7 +112,7 @@ void ZavidezEdereveva::renderBlock(juce::AudioBuffer<float>& buffer, juce::MidiB
 
     // Transport, and the preview loop in place of the input while the host is stopped.
     const auto values = params.read();
-    const HostReading host = readPlayHead(getPlayHead());
+    const HostReading host = readingAt(hostBlock, offset, sampleRate);
     SwitchBlock block;
     block.n = n;
     block.transport =
@@ -141,9 +145,20 @@ void ZavidezEdereveva::renderBlock(juce::AudioBuffer<float>& buffer, juce::MidiB
 
     ChainRenderer renderer(layers, *snapshot, dryPattern, block.transport, channels, c);
     switcher.beginBlock(block, renderer);
+    // The piece's own events; the first piece also takes any placed before the block
+    // and the last any placed past its end, as the switcher clamps them.
     if (switcher.takesNotes())
-        for (const auto event : midi)
-            switcher.midiEvent(event.data, event.numBytes, event.samplePosition);
+    {
+        const bool last = offset + n >= hostSamples;
+        for (auto it = offset == 0 ? midi.cbegin() : midi.findNextSamplePosition(offset); it != midi.cend();
+             ++it)
+        {
+            const auto event = *it;
+            if (!last && event.samplePosition >= offset + n)
+                break;
+            switcher.midiEvent(event.data, event.numBytes, event.samplePosition - offset);
+        }
+    }
     switcher.endBlock();
     shownSlot.store(switcher.shownSlot(), std::memory_order_relaxed);
     chainStepShown.store(switcher.chainStepShown(), std::memory_order_relaxed);

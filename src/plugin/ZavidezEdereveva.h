@@ -137,8 +137,31 @@ private:
     /** Hands the block's Smooth, Mix, band, resample and refresh settings to every engine. [audio thread] */
     void applyEngineSettings(const ZovuvozParams::BlockValues& values) noexcept;
 
-    /** Reads the transport and the hits, lets the switcher split the block and renders it. [audio thread] */
-    void renderBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept;
+    /** What the play head reported for a host block. */
+    struct HostReading
+    {
+        HostPosition position;
+        bool hasBarStart = false;
+        double barStart = 0.0;
+        double barBeats = 4.0;
+    };
+    /** Reads the play head, once for each host block. [audio thread] */
+    HostReading readHost() noexcept;
+    /**
+     * What the play head would have reported `offset` samples into the block: a playing
+     * transport has moved on by that many samples at the block's tempo, past the bar
+     * lines it crossed. [audio thread]
+     */
+    static HostReading readingAt(const HostReading& block, int offset, double sampleRate) noexcept;
+    /**
+     * Renders `piece`, at most the prepared size, as the part of a host block of
+     * `hostSamples` that starts `offset` samples into it: the transport has run on by
+     * `offset` samples from `host`, and the block's MIDI events that lie in the piece
+     * are its own. Reads the hits, lets the switcher split the piece and renders it.
+     * [audio thread]
+     */
+    void renderBlock(juce::AudioBuffer<float>& piece, const juce::MidiBuffer& midi, int offset,
+                     int hostSamples, const HostReading& host) noexcept;
     /** Stores a normalised chain and publishes its steps. [message thread, or a host state call; slotsLock
      * held] */
     void storeChain(const juce::String& text);
@@ -181,6 +204,7 @@ private:
     PreviewLoop previewLoop;
 
     bool prepared = false; // set by prepareToPlay; processing before it only delays
+    int preparedBlock = 1; // the most samples the engines and the scratch take in one call
     BypassRing bypassRing;
     juce::AudioBuffer<float> bypassScratch;
 
