@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace vantrel
 {
 namespace
@@ -204,6 +207,58 @@ TEST(Notices, NewsGoesBeforeTheTipUnlessOffOrDismissed)
     notices.getDynamicObject()->setProperty("news", false);
     notices.getDynamicObject()->setProperty("tips", false);
     EXPECT_EQ(Notices::choose(notices, true, "n2", true), K::none);
+}
+
+// Two processes (two hosts) changing different settings at the same moment, many
+// times, each from a copy loaded before the other's changes: every change re-reads
+// the file under the write lock, so neither process's last change is lost.
+TEST(UiSettings, TwoProcessesChangingSettingsAtTheSameMomentLoseNothing)
+{
+    TempHome home;
+    const auto file = settingsFile(home);
+    constexpr int kTrials = 20;
+    constexpr float kScales[] = {0.8f, 1.25f, 1.5f};
+    int lost = 0;
+    for (int trial = 0; trial < kTrials; ++trial)
+    {
+        file.deleteFile();
+        int start[2];
+        ASSERT_EQ(::pipe(start), 0);
+        pid_t children[2];
+        for (int c = 0; c < 2; ++c)
+        {
+            children[c] = ::fork();
+            ASSERT_GE(children[c], 0);
+            if (children[c] == 0)
+            {
+                UiSettings settings(file); // loaded before the other process changes anything
+                ::close(start[1]);
+                char go;
+                [[maybe_unused]] auto got =
+                    ::read(start[0], &go, 1); // returns when the parent closes the pipe
+                for (int i = 0; i < 3; ++i)
+                {
+                    if (c == 0)
+                        settings.setScale(kScales[i]);
+                    else
+                        settings.setNotice("dismissed", "notice " + juce::String(i));
+                }
+                ::_exit(0);
+            }
+        }
+        ::close(start[0]);
+        ::close(start[1]);
+        for (auto child : children)
+        {
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        const UiSettings after(file);
+        lost += after.getScale() == kScales[2] ? 0 : 1;
+        lost += after.getNotices()["dismissed"].toString() == "notice 2" ? 0 : 1;
+    }
+    EXPECT_EQ(lost, 0) << "changes lost over " << kTrials << " trials";
 }
 
 } // namespace
