@@ -4,10 +4,9 @@
 #include "storage/UiSettings.h"
 #include "storage/UserFiles.h"
 
-#include <gtest/gtest.h>
+#include "processes_at_once.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
+#include <gtest/gtest.h>
 
 namespace vantrel
 {
@@ -222,38 +221,22 @@ TEST(UiSettings, TwoProcessesChangingSettingsAtTheSameMomentLoseNothing)
     for (int trial = 0; trial < kTrials; ++trial)
     {
         file.deleteFile();
-        int start[2];
-        ASSERT_EQ(::pipe(start), 0);
-        pid_t children[2];
-        for (int c = 0; c < 2; ++c)
-        {
-            children[c] = ::fork();
-            ASSERT_GE(children[c], 0);
-            if (children[c] == 0)
-            {
-                UiSettings settings(file); // loaded before the other process changes anything
-                ::close(start[1]);
-                char go;
-                [[maybe_unused]] auto got =
-                    ::read(start[0], &go, 1); // returns when the parent closes the pipe
-                for (int i = 0; i < 3; ++i)
-                {
-                    if (c == 0)
-                        settings.setScale(kScales[i]);
-                    else
-                        settings.setNotice("dismissed", "notice " + juce::String(i));
-                }
-                ::_exit(0);
-            }
-        }
-        ::close(start[0]);
-        ::close(start[1]);
-        for (auto child : children)
-        {
-            int status = 0;
-            ASSERT_EQ(::waitpid(child, &status, 0), child);
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        }
+        const auto codes =
+            test::runAtOnce(2,
+                            [&](int c, const auto& waitForStart)
+                            {
+                                UiSettings settings(file); // before the other changes anything
+                                waitForStart();
+                                for (int i = 0; i < 3; ++i)
+                                {
+                                    if (c == 0)
+                                        settings.setScale(kScales[i]);
+                                    else
+                                        settings.setNotice("dismissed", "notice " + juce::String(i));
+                                }
+                                return 0;
+                            });
+        EXPECT_EQ(codes, (std::vector<int>{0, 0}));
         const UiSettings after(file);
         lost += after.getScale() == kScales[2] ? 0 : 1;
         lost += after.getNotices()["dismissed"].toString() == "notice 2" ? 0 : 1;
