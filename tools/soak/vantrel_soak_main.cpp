@@ -78,7 +78,7 @@ struct Totals
     long wrapperLocks = 0;
     long deliberateBlocks = 0;
     long deliberateCaught = 0;
-    long faults = 0;
+    std::atomic<long> faults{0}; // the audio and the message thread both find faults
 };
 
 void fault(Totals& totals, const juce::String& what)
@@ -571,7 +571,7 @@ int main(int argc, char** argv)
         static_cast<double>(totals.peak), static_cast<double>(kPeakBound), totals.wrapperAllocations,
         totals.wrapperLocks, static_cast<double>(totals.wrapperAllocations) / std::max(1L, totals.blocks),
         static_cast<double>(totals.wrapperLocks) / std::max(1L, totals.blocks), totals.ownBlocks,
-        totals.faults);
+        totals.faults.load());
     if (totals.ownBlocks != 0)
         stacks.print(stdout, true, 10);
     if (options.stacks > 0)
