@@ -58,7 +58,11 @@ public:
     void releaseResources() override {}
     /** Takes the callback lock and holds it only for cheap clears. [any thread] */
     void reset() override;
-    /** Before prepareToPlay the input comes back delayed by the latency. [audio thread] */
+    /**
+     * Before prepareToPlay the input comes back delayed by the latency. A block longer
+     * than the prepared size plays as the same audio in blocks of that size would.
+     * [audio thread]
+     */
     void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     /** The input delayed by the latency, the engines rendering on behind it. [audio thread] */
     void processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
