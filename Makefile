@@ -2,7 +2,7 @@
 SHELL := /bin/bash
 .SHELLFLAGS := -eu -o pipefail -c
 
-.PHONY: deps build web app test test-release test-sanitizers test-wasm demo bench screens fuzz soak format format-check clean
+.PHONY: deps build web app test test-release test-sanitizers test-asan-host test-wasm demo bench screens fuzz soak format format-check clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -26,7 +26,8 @@ app: deps
 
 # Release build with every suite (the host tests load the bundle it builds), then the
 # JUCE-free libraries under the address, undefined-behaviour and thread sanitizers, the
-# plug-in hosted under the thread sanitizer, then the WebAssembly build of the model.
+# plug-in hosted under the thread sanitizer (host tests and a short soak), then the
+# WebAssembly build of the model.
 test: build format-check
 	xvfb-run -a ctest --preset release
 	$(MAKE) --no-print-directory test-sanitizers
@@ -42,6 +43,14 @@ test-sanitizers:
 	cmake --preset tsan-host
 	cmake --build --preset tsan-host
 	ctest --preset tsan-host
+
+# The bundle and a short soak under the address and undefined-behaviour sanitizers. Not
+# part of `make test`: building the bundle and the soak's host a second time with these
+# sanitizers costs CI several minutes.
+test-asan-host: deps
+	cmake --preset asan-host
+	cmake --build --preset asan-host
+	ctest --preset asan-host
 
 test-wasm:
 	bash scripts/test-wasm.sh

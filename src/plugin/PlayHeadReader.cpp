@@ -42,6 +42,20 @@ HostReading fromReport(const juce::AudioPlayHead::PositionInfo& info, double sam
 }
 } // namespace
 
+HostReading PlayHeadReader::advanced(const HostReading& reading, std::int64_t samples,
+                                     double sampleRate) noexcept
+{
+    HostReading r = reading;
+    const auto& p = reading.position;
+    if (samples == 0 || !p.playing || !p.hasBeats || !(sampleRate > 0.0))
+        return r;
+    const double tempo = clampTempo(p.hasTempo ? p.tempo : 120.0);
+    r.position.beats += static_cast<double>(samples) * tempo / 60.0 / sampleRate;
+    if (r.hasBarStart && r.position.beats >= r.barStart + r.barBeats)
+        r.barStart += std::floor((r.position.beats - r.barStart) / r.barBeats) * r.barBeats;
+    return r;
+}
+
 HostReading PlayHeadReader::read(juce::AudioPlayHead* head, int n, double sampleRate) noexcept
 {
     if (head == nullptr)
@@ -60,15 +74,7 @@ HostReading PlayHeadReader::read(juce::AudioPlayHead* head, int n, double sample
         return {};
 
     // No report: the transport went on as last reported.
-    HostReading r = last;
-    const auto& p = last.position;
-    if (p.playing && p.hasBeats && p.hasTempo && sampleRate > 0.0)
-    {
-        r.position.beats = p.beats + static_cast<double>(samplesSinceLast) * p.tempo / 60.0 / sampleRate;
-        if (last.hasBarStart)
-            r.barStart = last.barStart +
-                         std::floor((r.position.beats - last.barStart) / last.barBeats) * last.barBeats;
-    }
+    const HostReading r = advanced(last, samplesSinceLast, sampleRate);
     samplesSinceLast += n;
     return r;
 }

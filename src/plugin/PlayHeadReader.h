@@ -30,6 +30,12 @@ public:
     /** The transport at the start of a block of `n` samples. [audio thread] */
     HostReading read(juce::AudioPlayHead* head, int n, double sampleRate) noexcept;
 
+    /**
+     * What `reading` says `samples` later: a playing transport has moved on by that many
+     * samples at its tempo, past the bar lines it crossed; a stopped one stands. [any thread]
+     */
+    static HostReading advanced(const HostReading& reading, std::int64_t samples, double sampleRate) noexcept;
+
     /** Forgets the last report. [audio thread, or the message thread from prepare] */
     void reset() noexcept { haveLast = false; }
 

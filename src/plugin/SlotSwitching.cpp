@@ -45,7 +45,8 @@ private:
 };
 } // namespace
 
-void ZavidezEdereveva::renderBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept
+void ZavidezEdereveva::renderBlock(juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, int offset,
+                                   int hostSamples, const HostReading& hostBlock) noexcept
 {
     juce::ScopedNoDenormals noDenormals;
 
@@ -67,7 +68,7 @@ void ZavidezEdereveva::renderBlock(juce::AudioBuffer<float>& buffer, juce::MidiB
 
     // Transport, and the preview loop in place of the input while the host is stopped.
     const auto values = params.read();
-    const HostReading host = playHeadReader.read(getPlayHead(), n, sampleRate);
+    const HostReading host = PlayHeadReader::advanced(hostBlock, offset, sampleRate);
     SwitchBlock block;
     block.n = n;
     block.transport =
@@ -100,9 +101,20 @@ void ZavidezEdereveva::renderBlock(juce::AudioBuffer<float>& buffer, juce::MidiB
 
     ChainRenderer renderer(layers, *snapshot, dryPattern, block.transport, channels, c);
     switcher.beginBlock(block, renderer);
+    // The piece's own events; the first piece also takes any placed before the block
+    // and the last any placed past its end, as the switcher clamps them.
     if (switcher.takesNotes())
-        for (const auto event : midi)
-            switcher.midiEvent(event.data, event.numBytes, event.samplePosition);
+    {
+        const bool last = offset + n >= hostSamples;
+        for (auto it = offset == 0 ? midi.cbegin() : midi.findNextSamplePosition(offset); it != midi.cend();
+             ++it)
+        {
+            const auto event = *it;
+            if (!last && event.samplePosition >= offset + n)
+                break;
+            switcher.midiEvent(event.data, event.numBytes, event.samplePosition - offset);
+        }
+    }
     switcher.endBlock();
     shownSlot.store(switcher.shownSlot(), std::memory_order_relaxed);
     chainStepShown.store(switcher.chainStepShown(), std::memory_order_relaxed);

@@ -68,10 +68,10 @@ void ZavidezEdereveva::prepareToPlay(double rate, int maximumBlock)
     switcher.prepare();
     bypassRing.clear();
 
+    preparedBlock = std::max(1, maximumBlock);
     const int scratchChannels = std::max(2, getTotalNumOutputChannels());
-    const int scratchSamples = std::max(1, maximumBlock);
-    if (bypassScratch.getNumChannels() != scratchChannels || bypassScratch.getNumSamples() != scratchSamples)
-        bypassScratch.setSize(scratchChannels, scratchSamples);
+    if (bypassScratch.getNumChannels() != scratchChannels || bypassScratch.getNumSamples() != preparedBlock)
+        bypassScratch.setSize(scratchChannels, preparedBlock);
 
     // setLatencySamples tells the host only when the value changes.
     setLatencySamples(kLatencySamples);
@@ -113,10 +113,22 @@ void ZavidezEdereveva::processBlock(juce::AudioBuffer<float>& buffer, juce::Midi
         return;
     }
     const int n = buffer.getNumSamples();
-    const int c = std::min(buffer.getNumChannels(), getTotalNumInputChannels());
+    const int channels = buffer.getNumChannels();
+    const int c = std::min(channels, getTotalNumInputChannels());
     if (c >= 1 && n >= 1)
         bypassRing.write(buffer.getArrayOfReadPointers(), c, n);
-    renderBlock(buffer, midi);
+
+    // A host block longer than announced is rendered in place, in pieces of the
+    // announced size: the engines give the same output for any split, and their
+    // buffers hold no more.
+    const auto host = playHeadReader.read(getPlayHead(), n, sampleRate);
+    for (int offset = 0; offset < n;)
+    {
+        const int count = std::min(n - offset, preparedBlock);
+        juce::AudioBuffer<float> piece(buffer.getArrayOfWritePointers(), channels, offset, count);
+        renderBlock(piece, midi, offset, n, host);
+        offset += count;
+    }
 }
 
 void ZavidezEdereveva::processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -130,14 +142,14 @@ void ZavidezEdereveva::processBlockBypassed(juce::AudioBuffer<float>& buffer, ju
     const int channels = buffer.getNumChannels();
 
     // The engines go on rendering the input on a scratch buffer so that their clocks,
-    // captures and slot state stay current and leaving bypass is seamless. A host
-    // block longer than announced is rendered in pieces: the engines give the same
-    // output for any split, and the audio thread must not allocate.
+    // captures and slot state stay current and leaving bypass is seamless; a long host
+    // block goes through in pieces as in processBlock.
     const int scratchChannels = bypassScratch.getNumChannels();
     const int copied = std::min(channels, scratchChannels);
+    const auto host = playHeadReader.read(getPlayHead(), n, sampleRate);
     for (int offset = 0; offset < n;)
     {
-        const int count = std::min(n - offset, bypassScratch.getNumSamples());
+        const int count = std::min(n - offset, preparedBlock);
         juce::AudioBuffer<float> piece(bypassScratch.getArrayOfWritePointers(), scratchChannels, count);
         for (int ch = 0; ch < scratchChannels; ++ch)
         {
@@ -146,13 +158,7 @@ void ZavidezEdereveva::processBlockBypassed(juce::AudioBuffer<float>& buffer, ju
             else
                 piece.clear(ch, 0, count);
         }
-        if (offset == 0)
-            renderBlock(piece, midi);
-        else
-        {
-            juce::MidiBuffer none;
-            renderBlock(piece, none);
-        }
+        renderBlock(piece, midi, offset, n, host);
         offset += count;
     }
 

@@ -60,7 +60,11 @@ public:
     void releaseResources() override {}
     /** Takes the callback lock and holds it only for cheap clears. [any thread] */
     void reset() override;
-    /** Before prepareToPlay the input comes back delayed by the latency. [audio thread] */
+    /**
+     * Before prepareToPlay the input comes back delayed by the latency. A block longer
+     * than the prepared size plays as the same audio in blocks of that size would.
+     * [audio thread]
+     */
     void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     /** The input delayed by the latency, the engines rendering on behind it. [audio thread] */
     void processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
@@ -144,8 +148,15 @@ private:
     /** Hands the block's Smooth, Mix, band, resample and refresh settings to every engine. [audio thread] */
     void applyEngineSettings(const ZovuvozParams::BlockValues& values) noexcept;
 
-    /** Reads the transport and the hits, lets the switcher split the block and renders it. [audio thread] */
-    void renderBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept;
+    /**
+     * Renders `piece`, at most the prepared size, as the part of a host block of
+     * `hostSamples` that starts `offset` samples into it: the transport has run on by
+     * `offset` samples from `host`, and the block's MIDI events that lie in the piece
+     * are its own. Reads the hits, lets the switcher split the piece and renders it.
+     * [audio thread]
+     */
+    void renderBlock(juce::AudioBuffer<float>& piece, const juce::MidiBuffer& midi, int offset,
+                     int hostSamples, const HostReading& host) noexcept;
     /** Stores a normalised chain and publishes its steps. [message thread, or a host state call; slotsLock
      * held] */
     void storeChain(const juce::String& text);
@@ -191,6 +202,7 @@ private:
     AppInterface* appInterface = nullptr; // set by the standalone app only
 
     bool prepared = false; // set by prepareToPlay; processing before it only delays
+    int preparedBlock = 1; // the most samples the engines and the scratch take in one call
     BypassRing bypassRing;
     juce::AudioBuffer<float> bypassScratch;
 

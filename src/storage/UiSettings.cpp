@@ -73,10 +73,21 @@ juce::var UiSettings::getNotices() const
     return notices.clone();
 }
 
+bool UiSettings::applyAndSave(const std::function<bool()>& change)
+{
+    const UserFiles::ScopedWriteLock lock(file);
+    load(); // another process may have changed the file
+    return change() && lock.mayWrite() && save();
+}
+
 void UiSettings::setScale(float newScale)
 {
-    scale = clampScale(static_cast<double>(newScale));
-    save();
+    applyAndSave(
+        [&]
+        {
+            scale = clampScale(static_cast<double>(newScale));
+            return true;
+        });
 }
 
 bool UiSettings::setNotice(const juce::String& key, const juce::var& value)
@@ -92,20 +103,30 @@ bool UiSettings::setNotice(const juce::String& key, const juce::var& value)
     else
         return false;
 
-    notices.getDynamicObject()->setProperty(key, stored);
-    save();
+    applyAndSave(
+        [&]
+        {
+            notices.getDynamicObject()->setProperty(key, stored);
+            return true;
+        });
     return true;
 }
 
 std::optional<int> UiSettings::pickTipOfTheDay(juce::Time now)
 {
-    const auto tip = Notices::pickTip(notices, now);
-    if (tip)
-    {
-        notices.getDynamicObject()->setProperty("tipDay", Notices::dayText(now));
-        notices.getDynamicObject()->setProperty("tipIndex", *tip);
-        save();
-    }
+    // Picked from what the file holds now: another process may have shown today's tip.
+    std::optional<int> tip;
+    applyAndSave(
+        [&]
+        {
+            tip = Notices::pickTip(notices, now);
+            if (tip)
+            {
+                notices.getDynamicObject()->setProperty("tipDay", Notices::dayText(now));
+                notices.getDynamicObject()->setProperty("tipIndex", *tip);
+            }
+            return tip.has_value();
+        });
     return tip;
 }
 

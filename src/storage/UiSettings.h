@@ -1,13 +1,15 @@
 // The editor's own per-user settings: its size factor and the notices line's state.
 //
 // One copy per process (`UiSettings::shared`), loaded the first time an editor or
-// bridge call needs it; every instance in the process reads and writes that copy
-// and every change rewrites "ui_settings.json" at once. Nothing here belongs to a
-// project's saved state.
+// bridge call needs it; every instance in the process reads and writes that copy.
+// Every change re-reads "ui_settings.json" under the file's write lock, applies that
+// one change and writes the file at once, so what another process (a second host)
+// changed in between is kept. Nothing here belongs to a project's saved state.
 #pragma once
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <optional>
 
 namespace vantrel
@@ -69,6 +71,13 @@ public:
 
 private:
     void load();
+    /**
+     * Holds the write lock, re-reads the file, runs `change` on what it read and
+     * writes when it answers true; false when nothing was written: no change, a failed
+     * write or another writer keeping the lock (the change stays in memory).
+     * [message thread]
+     */
+    bool applyAndSave(const std::function<bool()>& change);
 
     juce::File file;
     float scale = 1.0f;

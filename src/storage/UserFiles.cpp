@@ -2,6 +2,7 @@
 
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -32,6 +33,50 @@ void syncToDisk([[maybe_unused]] const juce::File& file)
 #endif
 }
 
+juce::String temporaryPrefix(const juce::File& target)
+{
+    return "." + target.getFileName() + ".";
+}
+
+/** The writer a temporary file of `prefix` names, or 0 when the name is not one. */
+int writerNamedIn(const juce::String& name, const juce::String& prefix)
+{
+    if (!name.startsWith(prefix) || !name.endsWith(".tmp"))
+        return 0;
+    const auto writer = name.substring(prefix.length()).upToFirstOccurrenceOf("-", false, false);
+    if (writer.isEmpty() || !writer.containsOnly("0123456789") || writer.length() > 9)
+        return 0;
+    return writer.getIntValue();
+}
+
+#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+int thisProcess()
+{
+    return static_cast<int>(::getpid());
+}
+
+bool isRunning(int process)
+{
+    // EPERM: the process exists but belongs to another user.
+    return ::kill(static_cast<pid_t>(process), 0) == 0 || errno == EPERM;
+}
+#else
+// Without a process id to ask about, every writer counts as running: nothing is removed.
+int thisProcess()
+{
+    return 0;
+}
+
+bool isRunning(int)
+{
+    return true;
+}
+#endif
+
+// A save writes its temporary file within milliseconds; one a minute old whose writer
+// has gone is left over from a crash. The age also spares writers whose process ids
+// mean nothing here: another machine sharing the folder, or another process namespace.
+constexpr juce::int64 kStaleAfterMs = 60 * 1000;
 } // namespace
 
 bool replaceWithText(const juce::File& target, const juce::String& text)
@@ -40,9 +85,7 @@ bool replaceWithText(const juce::File& target, const juce::String& text)
     if (!dir.isDirectory() && dir.createDirectory().failed())
         return false;
 
-    // A hidden name unique to this write, so two writers never share a temporary file.
-    const auto temp = dir.getChildFile("." + target.getFileName() + "." +
-                                       juce::String::toHexString(juce::Random().nextInt64()) + ".tmp");
+    const auto temp = temporaryFileFor(target, thisProcess());
     bool written = false;
     {
         juce::FileOutputStream out(temp);
@@ -64,11 +107,38 @@ bool replaceWithText(const juce::File& target, const juce::String& text)
         syncToDisk(temp);
         // replaceFileIn renames over an existing target in one step.
         if (temp.replaceFileIn(target))
+        {
+            removeStaleTemporaries(target);
             return true;
+        }
     }
 
     temp.deleteFile();
     return false;
+}
+
+juce::File temporaryFileFor(const juce::File& target, int writer)
+{
+    // The random part keeps two writes of one process (two instances) apart.
+    return target.getSiblingFile(temporaryPrefix(target) + juce::String(writer) + "-" +
+                                 juce::String::toHexString(juce::Random().nextInt64()) + ".tmp");
+}
+
+int removeStaleTemporaries(const juce::File& target)
+{
+    const auto prefix = temporaryPrefix(target);
+    const auto oldest = juce::Time::getCurrentTime().toMilliseconds() - kStaleAfterMs;
+    int removed = 0;
+    for (const auto& entry :
+         juce::RangedDirectoryIterator(target.getParentDirectory(), false, "*", juce::File::findFiles))
+    {
+        const auto& file = entry.getFile();
+        const int writer = writerNamedIn(file.getFileName(), prefix);
+        if (writer <= 0 || isRunning(writer) || file.getLastModificationTime().toMilliseconds() > oldest)
+            continue;
+        removed += file.deleteFile() ? 1 : 0;
+    }
+    return removed;
 }
 
 juce::var readJson(const juce::File& file)

@@ -24,9 +24,27 @@ juce::File folder(const juce::String& folderName = kFolderName);
  * Replaces `target` with `text` (UTF-8, no byte-order mark): creates the folder
  * when missing, writes a temporary file beside the target, flushes it to disk and
  * renames it over the target. Returns false, leaving the target as it was, when any
- * step fails. [any thread; callers serialise writes of one file]
+ * step fails. After a write it removes the temporary files of the same target that
+ * writers killed in the middle of a save left behind (see removeStaleTemporaries).
+ * [any thread; callers serialise writes of one file]
  */
 bool replaceWithText(const juce::File& target, const juce::String& text);
+
+/**
+ * A new hidden temporary file beside `target` for a write by process `writer`: the
+ * name carries the writer's process id, so that a later save can tell whether the
+ * writer is still alive. [any thread]
+ */
+juce::File temporaryFileFor(const juce::File& target, int writer);
+
+/**
+ * Removes the temporary files of `target` whose writer is no longer running and
+ * that are older than a write could ever take (a minute), and answers how many it
+ * removed. A live writer's file is never touched, nor one whose writer cannot be
+ * seen from here (another machine sharing the folder), as long as it is fresh.
+ * [any thread]
+ */
+int removeStaleTemporaries(const juce::File& target);
 
 /**
  * Reads `file` as JSON. A missing, unreadable or malformed file gives a void var.

@@ -4,6 +4,7 @@
 #include "real_time_hooks.h"
 
 #include "support/allocation_counter.h"
+#include <array>
 #include <mutex>
 
 using vantrel::test::isDelayedCopy;
@@ -108,24 +109,31 @@ TEST(ProcessorFrame, ZeroSamplesOrChannelsChangeNothing)
 
 TEST(ProcessorFrame, AudioThreadNeitherAllocatesNorLocksNorOpensFiles)
 {
-    // Every slot of the default bank, notes, hits, the chain, bypass and edits
-    // published between blocks: the audio thread's calls stay free of all three.
+    // Every slot of the default bank, notes, hits, the chain, bypass, edits published
+    // between blocks and now and then a block longer than announced: the audio
+    // thread's calls stay free of all three.
     ProcessorHarness h(48000.0, 512);
     h.setParameter("hitRestart", 3.0f);
     h.setParameter("triggerSync", 2.0f);
     h.processor->setChain("1x1,0x1,5x2,9x1");
-    const auto input = noise(2, 512);
-    juce::AudioBuffer<float> block(2, 512);
+    const auto input = noise(2, 1700);
+    juce::AudioBuffer<float> normal(2, 512), longer(2, 1700);
     juce::MidiBuffer midi;
+    juce::int64 position = 0;
     for (int round = 0; round < 600; ++round)
     {
-        block.makeCopyOf(input, true);
-        h.head.setSample(round * 512);
+        auto& block = round % 9 == 8 ? longer : normal;
+        for (int ch = 0; ch < 2; ++ch)
+            block.copyFrom(ch, 0, input, ch, 0, block.getNumSamples());
+        h.head.setSample(position);
+        position += block.getNumSamples();
         midi.clear();
         if (round % 7 == 0)
             midi.addEvent(juce::MidiMessage::noteOn(1, 60 + round % 12, static_cast<juce::uint8>(90)), 100);
         if (round % 7 == 3)
             midi.addEvent(juce::MidiMessage::noteOff(1, 60 + (round - 3) % 12), 300);
+        if (round % 9 == 8)
+            midi.addEvent(juce::MidiMessage::noteOn(1, 60 + round % 12, static_cast<juce::uint8>(90)), 1500);
 
         vantrel::test::armAllocationCounter();
         vantrel::test::armRealTimeHooks();
@@ -210,4 +218,62 @@ TEST(ProcessorFrame, RetiredSnapshotsAreFreedByTheTimer)
     h.run(noise(2, 64), [](int) { return 64; });
     juce::MessageManager::getInstance()->runDispatchLoopUntil(700);
     EXPECT_EQ(h.processor->ownedSnapshots(), 1u);
+}
+
+TEST(ProcessorFrame, HostBlocksLongerThanPreparedPlayAsTheSameAudioInPreparedBlocks)
+{
+    // A host may hand over more samples than it announced. Such a block must sound
+    // exactly like the same audio in blocks of the announced size: notes inside it
+    // switch slots where they lie, hits restart, the transport runs on through it, and
+    // bypass keeps the engines running the same way.
+    struct Case
+    {
+        const char* name;
+        std::function<int(int)> sizes;
+        std::function<bool(int)> bypassed; // for the long blocks, by index
+    };
+    constexpr int prepared = 256;
+    // Long blocks that start and end on multiples of 256, so that the reference in
+    // 256-sample blocks bypasses exactly the same samples.
+    constexpr int aligned[] = {1024, 4096, 512, 2560, 256, 768};
+    // A 4-second block holds more hits than the hit detector keeps for one block.
+    const Case cases[] = {
+        {"irregular sizes", [](int i) { return std::array{1000, 4096, 77, 2555, 200000, 7000}[i % 6]; }, {}},
+        {"bypass on and off", [&](int i) { return aligned[i % 6]; }, [](int i) { return i % 3 == 1; }},
+    };
+    // Quiet noise with a loud 5 ms burst every 100 ms: a hit each time.
+    auto input = noise(2, 240000, 5);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < input.getNumSamples(); ++i)
+            input.setSample(ch, i, input.getSample(ch, i) * (i % 4800 < 240 ? 1.0f : 0.02f));
+    std::vector<std::pair<juce::int64, juce::MidiMessage>> notes;
+    for (int k = 0; k < 12; ++k)
+    {
+        const juce::int64 at = 1300 + k * 3777;
+        notes.emplace_back(at,
+                           juce::MidiMessage::noteOn(1, 60 + (k * 5) % 12, static_cast<juce::uint8>(100)));
+        notes.emplace_back(at + 2100, juce::MidiMessage::noteOff(1, 60 + (k * 5) % 12));
+    }
+    for (const auto& c : cases)
+    {
+        ProcessorHarness reference(48000.0, prepared), longBlocks(48000.0, prepared);
+        for (auto* h : {&reference, &longBlocks})
+        {
+            h->setParameter("hitRestart", 3.0f);
+            h->setParameter("retrigger", 1.0f);
+        }
+        // Which samples the long-block run bypasses, for the reference to do the same.
+        std::vector<bool> bypassedSamples;
+        for (int i = 0; static_cast<int>(bypassedSamples.size()) < input.getNumSamples(); ++i)
+            bypassedSamples.insert(bypassedSamples.end(), static_cast<size_t>(c.sizes(i)),
+                                   c.bypassed && c.bypassed(i));
+        const auto expected = reference.run(
+            input, [](int) { return prepared; },
+            [&](int i) { return bypassedSamples[static_cast<size_t>(i * prepared)]; }, notes);
+        const auto output = longBlocks.run(input, c.sizes, c.bypassed, notes);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < input.getNumSamples(); ++i)
+                ASSERT_EQ(output.getSample(ch, i), expected.getSample(ch, i))
+                    << c.name << ": channel " << ch << " sample " << i;
+    }
 }

@@ -11,6 +11,7 @@ namespace
 thread_local bool armed = false;
 thread_local long locks = 0;
 thread_local long files = 0;
+void (*lockObserver)() noexcept = nullptr;
 
 template <typename Function> Function next(const char* name)
 {
@@ -36,6 +37,19 @@ void countFile()
     if (armed)
         ++files;
 }
+
+void countLock()
+{
+    if (!armed)
+        return;
+    ++locks;
+    if (lockObserver != nullptr)
+    {
+        armed = false;
+        lockObserver();
+        armed = true;
+    }
+}
 } // namespace
 
 namespace vantrel::test
@@ -52,21 +66,24 @@ RealTimeUse disarmRealTimeHooks()
     armed = false;
     return {locks, files};
 }
+
+void setLockObserver(void (*observer)() noexcept)
+{
+    lockObserver = observer;
+}
 } // namespace vantrel::test
 
 extern "C"
 {
     int pthread_mutex_lock(pthread_mutex_t* mutex)
     {
-        if (armed)
-            ++locks;
+        countLock();
         return (realLock != nullptr ? realLock : next<LockFn>("pthread_mutex_lock"))(mutex);
     }
 
     int pthread_mutex_trylock(pthread_mutex_t* mutex)
     {
-        if (armed)
-            ++locks;
+        countLock();
         return (realTryLock != nullptr ? realTryLock : next<LockFn>("pthread_mutex_trylock"))(mutex);
     }
 

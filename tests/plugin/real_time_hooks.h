@@ -18,5 +18,10 @@ struct RealTimeUse
 void armRealTimeHooks();
 /** Stops counting and answers what was seen while armed. */
 RealTimeUse disarmRealTimeHooks();
+/**
+ * Calls `observer` on each lock counted, on the locking thread, with the hooks
+ * disarmed while it runs. Null stops it.
+ */
+void setLockObserver(void (*observer)() noexcept);
 
 } // namespace vantrel::test

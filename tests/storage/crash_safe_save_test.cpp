@@ -155,6 +155,72 @@ TEST(CrashSafeSave, AFileReplacementKilledAtAnyMomentLeavesTheOldOrTheNewFile)
     std::printf("%d kills, %d inside a save, version %d reached\n", kKills, cutInsideASave, previous);
 }
 
+/** The hidden temporary files beside `target`. */
+juce::Array<juce::File> temporariesOf(const juce::File& target)
+{
+    juce::Array<juce::File> found;
+    for (const auto& entry : juce::RangedDirectoryIterator(target.getParentDirectory(), false,
+                                                           "." + target.getFileName() + ".*.tmp"))
+        found.add(entry.getFile());
+    return found;
+}
+
+/** A process that waits until it is killed, standing for a writer in another instance. */
+pid_t liveProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        for (;;)
+            ::pause();
+    return child;
+}
+
+TEST(CrashSafeSave, TemporaryFilesOfKilledSavesAreRemovedByALaterSaveAndNoLiveWritersOne)
+{
+    const TempHome home;
+    const auto target = home.vantrelFolder().getChildFile("killed.json");
+    ASSERT_TRUE(UserFiles::replaceWithText(target, versionText(0)));
+    const int saveUs = microsecondsFor([&](int i) { UserFiles::replaceWithText(target, versionText(i)); });
+    std::mt19937 random(7);
+    for (int kill = 0; kill < 40; ++kill)
+        killDuring(
+            [&](int)
+            {
+                for (int n = 1;; ++n)
+                    UserFiles::replaceWithText(target, versionText(n));
+            },
+            randomDelayUs(random, saveUs));
+    auto leftBehind = temporariesOf(target);
+    ASSERT_GT(leftBehind.size(), 0) << "no kill cut a save: nothing to clean";
+
+    // Beside them: another instance's write in progress, and the fresh file of a writer
+    // that is gone but might be one this process cannot see.
+    const pid_t live = liveProcess();
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const auto liveWriters = UserFiles::temporaryFileFor(target, static_cast<int>(live));
+    const auto freshOfGone = UserFiles::temporaryFileFor(target, static_cast<int>(gone));
+    ASSERT_TRUE(liveWriters.replaceWithText("in progress") && freshOfGone.replaceWithText("fresh"));
+    const auto twoMinutesAgo = juce::Time::getCurrentTime() - juce::RelativeTime::minutes(2);
+    for (const auto& file : leftBehind)
+        file.setLastModificationTime(twoMinutesAgo);
+    liveWriters.setLastModificationTime(twoMinutesAgo);
+
+    ASSERT_TRUE(UserFiles::replaceWithText(target, versionText(1)));
+    const auto remaining = temporariesOf(target);
+    EXPECT_EQ(remaining.size(), 2);
+    EXPECT_TRUE(liveWriters.existsAsFile()) << "a live writer's file was removed";
+    EXPECT_TRUE(freshOfGone.existsAsFile());
+    for (const auto& file : leftBehind)
+        EXPECT_FALSE(file.exists()) << file.getFileName() << " outlived its killed writer";
+    EXPECT_EQ(versionIn(target), 1);
+    ::kill(live, SIGKILL);
+    ::waitpid(live, nullptr, 0);
+    std::printf("40 kills left %d temporary files; one save removed them\n", leftBehind.size());
+}
+
 // The library's own save: the write lock a killed instance held is freed with it,
 // and every save that returned before the kill is in the file.
 TEST(CrashSafeSave, ALibrarySaveKilledAtAnyMomentKeepsEverySaveThatReturned)

@@ -4,6 +4,8 @@
 #include "storage/UiSettings.h"
 #include "storage/UserFiles.h"
 
+#include "processes_at_once.h"
+
 #include <gtest/gtest.h>
 
 namespace vantrel
@@ -204,6 +206,42 @@ TEST(Notices, NewsGoesBeforeTheTipUnlessOffOrDismissed)
     notices.getDynamicObject()->setProperty("news", false);
     notices.getDynamicObject()->setProperty("tips", false);
     EXPECT_EQ(Notices::choose(notices, true, "n2", true), K::none);
+}
+
+// Two processes (two hosts) changing different settings at the same moment, many
+// times, each from a copy loaded before the other's changes: every change re-reads
+// the file under the write lock, so neither process's last change is lost.
+TEST(UiSettings, TwoProcessesChangingSettingsAtTheSameMomentLoseNothing)
+{
+    TempHome home;
+    const auto file = settingsFile(home);
+    constexpr int kTrials = 20;
+    constexpr float kScales[] = {0.8f, 1.25f, 1.5f};
+    int lost = 0;
+    for (int trial = 0; trial < kTrials; ++trial)
+    {
+        file.deleteFile();
+        const auto codes =
+            test::runAtOnce(2,
+                            [&](int c, const auto& waitForStart)
+                            {
+                                UiSettings settings(file); // before the other changes anything
+                                waitForStart();
+                                for (int i = 0; i < 3; ++i)
+                                {
+                                    if (c == 0)
+                                        settings.setScale(kScales[i]);
+                                    else
+                                        settings.setNotice("dismissed", "notice " + juce::String(i));
+                                }
+                                return 0;
+                            });
+        EXPECT_EQ(codes, (std::vector<int>{0, 0}));
+        const UiSettings after(file);
+        lost += after.getScale() == kScales[2] ? 0 : 1;
+        lost += after.getNotices()["dismissed"].toString() == "notice 2" ? 0 : 1;
+    }
+    EXPECT_EQ(lost, 0) << "changes lost over " << kTrials << " trials";
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "processes_at_once.h"
 #include "temp_home.h"
 
 #include "storage/LibraryValues.h"
@@ -5,9 +6,6 @@
 #include "storage/UserLibrary.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace vantrel
 {
@@ -334,39 +332,23 @@ TEST_F(UserLibraryTest, TwoProcessesSavingAtTheSameMomentLoseNothing)
     for (int trial = 0; trial < kTrials; ++trial)
     {
         libraryFile().deleteFile();
-        int start[2];
-        ASSERT_EQ(::pipe(start), 0);
-        pid_t children[2];
-        for (int c = 0; c < 2; ++c)
-        {
-            children[c] = ::fork();
-            ASSERT_GE(children[c], 0);
-            if (children[c] == 0)
-            {
-                ::close(start[1]);
-                char go;
-                [[maybe_unused]] auto got =
-                    ::read(start[0], &go, 1); // returns when the parent closes the pipe
-                int failures = 0;
-                for (int i = 0; i < kSavesEach; ++i)
-                {
-                    UserLibrary lib(libraryFile());
-                    failures +=
-                        lib.save(L::patterns, juce::String::formatted("P%d-%d", c, i), "1bar|0+8:half:tape")
-                            ? 0
-                            : 1;
-                }
-                ::_exit(failures);
-            }
-        }
-        ::close(start[0]);
-        ::close(start[1]);
-        for (auto child : children)
-        {
-            int status = 0;
-            ASSERT_EQ(::waitpid(child, &status, 0), child);
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save reported failure";
-        }
+        const auto failures =
+            test::runAtOnce(2,
+                            [&](int c, const auto& waitForStart)
+                            {
+                                waitForStart();
+                                int failed = 0;
+                                for (int i = 0; i < kSavesEach; ++i)
+                                {
+                                    UserLibrary lib(libraryFile());
+                                    failed += lib.save(L::patterns, juce::String::formatted("P%d-%d", c, i),
+                                                       "1bar|0+8:half:tape")
+                                                  ? 0
+                                                  : 1;
+                                }
+                                return failed;
+                            });
+        EXPECT_EQ(failures, (std::vector<int>{0, 0})) << "a save reported failure";
         lost += 2 * kSavesEach - static_cast<int>(UserLibrary(libraryFile()).entries(L::patterns).size());
     }
     EXPECT_EQ(lost, 0) << "entries lost over " << kTrials << " trials";

@@ -11,11 +11,19 @@ namespace
 thread_local bool armed = false;
 thread_local long allocations = 0;
 thread_local long frees = 0;
+void (*observer)() noexcept = nullptr;
 
 void countAllocation() noexcept
 {
-    if (armed)
-        ++allocations;
+    if (!armed)
+        return;
+    ++allocations;
+    if (observer != nullptr)
+    {
+        armed = false;
+        observer();
+        armed = true;
+    }
 }
 
 void countFree(const volatile void* p) noexcept
@@ -43,6 +51,11 @@ long disarmAllocationCounter()
 long freesWhileArmed()
 {
     return frees;
+}
+
+void setAllocationObserver(void (*onAllocation)() noexcept)
+{
+    observer = onAllocation;
 }
 
 long AllocationCounter::count() const

@@ -16,6 +16,12 @@ long disarmAllocationCounter();
 /** The frees this thread made while last armed (or so far, while armed). */
 long freesWhileArmed();
 
+/**
+ * Calls `observer` on each allocation counted, on the allocating thread, with the
+ * counter disarmed while it runs (so what it does itself is not counted). Null stops it.
+ */
+void setAllocationObserver(void (*observer)() noexcept);
+
 /** Counts the allocations and frees this thread makes between construction and the reads. */
 class AllocationCounter
 {

@@ -6,10 +6,16 @@
 // DC, denormals and bursts of NaN and Inf. Every block is checked; any fault is
 // printed and the program exits with 1.
 //
-//   vantrel-soak [--minutes M] [--seed S] [--speed X] [--bundle PATH]
+//   vantrel-soak [--minutes M] [--seed S] [--speed X] [--bundle PATH] [--stacks N]
+//                [--deliberate-fault]
 //
 // The audio runs at most X (20) times as fast as real time, so the other threads'
-// changes land between and during many blocks.
+// changes land between and during many blocks. --stacks prints the N most frequent
+// stacks of the allocations and locks JUCE's VST3 layers make on the audio thread.
+// --deliberate-fault checks the check: the soak itself allocates and locks inside
+// some blocks from a function it counts as the plug-in's, and succeeds only when
+// every one of those blocks is failed and attributed.
+#include "AudioThreadStacks.h"
 #include "SoakTransport.h"
 #include "plugin/real_time_hooks.h"
 #include "support/allocation_counter.h"
@@ -22,10 +28,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <mutex>
 #include <random>
 #include <thread>
 
 using namespace vantrel;
+using vantrel::soak::AudioThreadStacks;
+using vantrel::soak::CodeMap;
 using vantrel::soak::SoakTransport;
 
 namespace
@@ -48,6 +57,8 @@ struct Options
     unsigned seed = 1;
     double speed = 20.0; // seconds of audio per second of wall time, at most
     juce::String bundle = VANTREL_BUNDLE_PATH;
+    int stacks = 0;
+    bool deliberateFault = false;
 };
 
 struct Totals
@@ -62,9 +73,12 @@ struct Totals
     long patternReplacements = 0;
     long hostChanges = 0;
     float peak = 0.0f;
-    long lockedQuietBlocks = 0;
-    long allocatingBlocks = 0;
-    long faults = 0;
+    long ownBlocks = 0; // blocks in which the plug-in's own code allocated or locked
+    long wrapperAllocations = 0;
+    long wrapperLocks = 0;
+    long deliberateBlocks = 0;
+    long deliberateCaught = 0;
+    std::atomic<long> faults{0}; // the audio and the message thread both find faults
 };
 
 void fault(Totals& totals, const juce::String& what)
@@ -73,18 +87,26 @@ void fault(Totals& totals, const juce::String& what)
         std::fprintf(stderr, "FAULT: %s\n", what.toRawUTF8());
 }
 
-/**
- * What JUCE's VST3 layers (the host's here and the plug-in's wrapper) do in every
- * block, whatever the plug-in: the host side allocates, the wrapper takes the
- * processor's callback lock (and the parameter listeners' lock for each change the
- * host sends). Measured on quiet blocks of silence before the soak; the plug-in's
- * own code must add nothing to it.
- */
-struct WrapperCost
+} // namespace
+
+namespace vantrel::soak
 {
-    long allocations = 0;
-    long locks = 0;
-};
+/**
+ * The fault --deliberate-fault plants: an allocation and a lock on the audio thread,
+ * in a function the attribution is told to count as the plug-in's own.
+ */
+[[gnu::noinline]] void deliberateFault()
+{
+    static std::mutex mutex;
+    const std::lock_guard<std::mutex> lock(mutex);
+    auto* block = new float[64];
+    asm volatile("" : : "r"(block) : "memory"); // keeps the allocation from being elided
+    delete[] block;
+}
+} // namespace vantrel::soak
+
+namespace
+{
 
 /** What the input holds for a while: one of the kinds a track may feed in. */
 enum class Input
@@ -101,33 +123,27 @@ class AudioSide
 {
 public:
     AudioSide(juce::AudioPluginInstance& p, SoakTransport& t, std::atomic<bool>& bypass,
-              const std::atomic<long>& hostChanges, unsigned seed)
-        : plugin(p), transport(t), bypassed(bypass), moves(hostChanges), random(seed), buffer(2, kMaxBlock)
+              AudioThreadStacks& audioStacks, bool plantFaults, unsigned seed)
+        : plugin(p), transport(t), bypassed(bypass), stacks(audioStacks), deliberate(plantFaults),
+          random(seed), buffer(2, kMaxBlock)
     {
         midi.ensureSize(4096);
     }
 
-    /** Quiet blocks of silence with no changes: what the wrapper alone costs. [audio thread] */
-    WrapperCost measureWrapper()
+    /** A few blocks of silence, so that changes made before the soak reach the plug-in. [audio thread] */
+    void settle()
     {
-        WrapperCost least{1000000, 1000000};
         view.setDataToReferTo(buffer.getArrayOfWritePointers(), 2, 0, 256);
-        for (int i = 0; i < 64; ++i)
+        for (int i = 0; i < 4; ++i)
         {
             view.clear();
             midi.clear();
-            test::armAllocationCounter();
-            test::armRealTimeHooks();
             plugin.processBlock(view, midi);
-            const auto use = test::disarmRealTimeHooks();
-            least.allocations = std::min(least.allocations, test::disarmAllocationCounter());
-            least.locks = std::min(least.locks, use.locks);
         }
-        return least;
     }
 
     /** Runs `samples` of audio at `rate`, at most `speed` times real time. [audio thread] */
-    void run(double rate, juce::int64 samples, double speed, const WrapperCost& wrapper, Totals& totals)
+    void run(double rate, juce::int64 samples, double speed, Totals& totals)
     {
         const auto started = std::chrono::steady_clock::now();
         transport.reset(rate);
@@ -155,27 +171,37 @@ public:
             addMidi(n);
 
             const bool bypass = bypassed.load(std::memory_order_relaxed);
-            const long movesBefore = moves.load();
+            const bool plant = deliberate && random() % 64 == 0;
+            stacks.beginBlock(totals.blocks);
             test::armAllocationCounter();
             test::armRealTimeHooks();
+            if (plant)
+                soak::deliberateFault();
             if (bypass)
                 plugin.processBlockBypassed(view, midi);
             else
                 plugin.processBlock(view, midi);
             const auto locksAndFiles = test::disarmRealTimeHooks();
-            const auto allocations = test::disarmAllocationCounter();
-            // Parameter changes reach the block when sent before it, or while it ran.
-            const long movesAfter = moves.load();
-            const bool quiet = movesBefore == movesAfter && movesBefore == lastMoves;
-            lastMoves = movesAfter;
+            test::disarmAllocationCounter();
+            const auto use = stacks.endBlock();
             if (locksAndFiles.files != 0)
                 fault(totals, juce::String::formatted("block %ld: %ld file opens on the audio thread",
                                                       totals.blocks, locksAndFiles.files));
-            // Counted and reported, not yet failed: a few blocks allocate, and quiet
-            // blocks lock, beyond what the JUCE layers do in every block; the hooks see
-            // the host's side and the plug-in's alike, so the taker is still to be found.
-            totals.allocatingBlocks += allocations > wrapper.allocations ? 1 : 0;
-            totals.lockedQuietBlocks += quiet && locksAndFiles.locks > wrapper.locks ? 1 : 0;
+            // The plug-in's own code may neither allocate nor lock; JUCE's VST3 layers
+            // around it do in every block, which is counted and printed with --stacks.
+            if (use.ownAllocations != 0 || use.ownLocks != 0)
+            {
+                ++totals.ownBlocks;
+                fault(totals, juce::String::formatted(
+                                  "block %ld (%d samples%s): the plug-in's code made %ld allocations and %ld "
+                                  "locks on the audio thread (plug-in stack #%d below)",
+                                  totals.blocks, n, bypass ? ", bypassed" : "", use.ownAllocations,
+                                  use.ownLocks, use.ownStack));
+            }
+            totals.wrapperAllocations += use.otherAllocations;
+            totals.wrapperLocks += use.otherLocks;
+            totals.deliberateBlocks += plant ? 1 : 0;
+            totals.deliberateCaught += plant && use.ownAllocations != 0 && use.ownLocks != 0 ? 1 : 0;
             check(done, n, totals);
 
             transport.advance(n);
@@ -302,8 +328,8 @@ private:
     juce::AudioPluginInstance& plugin;
     SoakTransport& transport;
     std::atomic<bool>& bypassed;
-    const std::atomic<long>& moves;
-    long lastMoves = -1;
+    AudioThreadStacks& stacks;
+    const bool deliberate;
     std::mt19937 random;
     juce::AudioBuffer<float> buffer;
     juce::AudioBuffer<float> view;
@@ -355,23 +381,30 @@ juce::MemoryBlock withNewPatterns(const juce::MemoryBlock& state, std::mt19937& 
 Options parse(int argc, char** argv)
 {
     Options options;
-    for (int i = 1; i + 1 < argc; i += 2)
+    for (int i = 1; i < argc; ++i)
     {
         const juce::String flag(argv[i]);
-        if (flag == "--minutes")
-            options.minutes = juce::String(argv[i + 1]).getDoubleValue();
-        else if (flag == "--seed")
-            options.seed = static_cast<unsigned>(juce::String(argv[i + 1]).getLargeIntValue());
-        else if (flag == "--speed")
-            options.speed = std::max(0.1, juce::String(argv[i + 1]).getDoubleValue());
-        else if (flag == "--bundle")
-            options.bundle = argv[i + 1];
+        const bool hasValue = i + 1 < argc;
+        const juce::String value = hasValue ? juce::String(argv[i + 1]) : juce::String();
+        if (flag == "--deliberate-fault")
+            options.deliberateFault = true;
+        else if (flag == "--minutes" && hasValue)
+            options.minutes = value.getDoubleValue();
+        else if (flag == "--seed" && hasValue)
+            options.seed = static_cast<unsigned>(value.getLargeIntValue());
+        else if (flag == "--speed" && hasValue)
+            options.speed = std::max(0.1, value.getDoubleValue());
+        else if (flag == "--bundle" && hasValue)
+            options.bundle = value;
+        else if (flag == "--stacks" && hasValue)
+            options.stacks = value.getIntValue();
         else
         {
-            std::fprintf(stderr,
-                         "usage: vantrel-soak [--minutes M] [--seed S] [--speed X] [--bundle PATH]\n");
+            std::fprintf(stderr, "usage: vantrel-soak [--minutes M] [--seed S] [--speed X] [--bundle PATH] "
+                                 "[--stacks N] [--deliberate-fault]\n");
             std::exit(2);
         }
+        i += flag == "--deliberate-fault" ? 0 : 1;
     }
     return options;
 }
@@ -410,20 +443,37 @@ int main(int argc, char** argv)
     }
     second->prepareToPlay(48000.0, kMaxBlock);
 
+    // Attribution of the audio thread's allocations and locks: the bundle's own
+    // functions, and with --deliberate-fault the one function of the soak that plants it.
+    CodeMap code;
+    auto problem = code.addModule("/Vantrel.so", "vantrel::");
+    if (const auto* process = code.named(
+            "vantrel::ZavidezEdereveva::processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&)");
+        problem.empty() && (process == nullptr || !process->own))
+        problem = "the bundle's symbols do not name the processor's processBlock as its own";
+    if (problem.empty())
+        problem = code.addModule("", options.deliberateFault ? "vantrel::soak::deliberateFault" : "");
+    if (!problem.empty())
+    {
+        std::fprintf(stderr, "cannot attribute the audio thread's calls: %s\n", problem.c_str());
+        return 2;
+    }
+    AudioThreadStacks stacks;
+
     SoakTransport transport;
     plugin->setPlayHead(&transport);
     std::atomic<bool> bypassed{false};
     std::mt19937 random(options.seed);
     const auto parameters = plugin->getParameters();
     std::atomic<long> hostChanges{0};
-    AudioSide audio(*plugin, transport, bypassed, hostChanges, options.seed + 1);
+    AudioSide audio(*plugin, transport, bypassed, stacks, options.deliberateFault, options.seed + 1);
     Totals totals;
     plugin->prepareToPlay(48000.0, kMaxBlock);
     for (auto* p : parameters)
         if (p->getName(100) == "Pattern")
             p->setValueNotifyingHost(1.0f); // slot 12, the default bank's empty pattern
-    audio.measureWrapper();                 // delivers the change
-    const auto wrapper = audio.measureWrapper();
+    audio.settle();                         // delivers the change
+    stacks.install(code);
     const int own = std::min(14, parameters.size());
     const double target = options.minutes * 60.0;
     constexpr double rates[] = {44100.0, 48000.0, 88200.0, 96000.0, 22050.0, 192000.0};
@@ -456,7 +506,7 @@ int main(int argc, char** argv)
         std::thread audioThread(
             [&]
             {
-                audio.run(rate, samples, options.speed, wrapper, totals);
+                audio.run(rate, samples, options.speed, totals);
                 running.store(false);
             });
 
@@ -506,6 +556,7 @@ int main(int argc, char** argv)
         audioThread.join();
         automation.join();
     }
+    stacks.uninstall();
     plugin->releaseResources();
     second->releaseResources();
     totals.hostChanges = hostChanges.load();
@@ -514,10 +565,28 @@ int main(int argc, char** argv)
         "soak: %.2f minutes of audio in %ld blocks (%ld bypassed), %ld sessions, %ld NaN/Inf bursts, "
         "%ld parameter and state changes, %ld state loads, %ld pattern replacements, "
         "%ld second-instance loads, peak %.3f (bound %.1f), JUCE's VST3 layers %ld allocations and %ld locks "
-        "a block, %ld blocks with more allocations, %ld quiet blocks with more locks, %ld faults\n",
+        "(%.2f and %.2f a block), %ld blocks in which the plug-in allocated or locked, %ld faults\n",
         totals.audioSeconds / 60.0, totals.blocks, totals.bypassedBlocks, totals.sessions, totals.bursts,
         totals.hostChanges, totals.stateLoads, totals.patternReplacements, totals.secondInstanceLoads,
-        static_cast<double>(totals.peak), static_cast<double>(kPeakBound), wrapper.allocations, wrapper.locks,
-        totals.allocatingBlocks, totals.lockedQuietBlocks, totals.faults);
+        static_cast<double>(totals.peak), static_cast<double>(kPeakBound), totals.wrapperAllocations,
+        totals.wrapperLocks, static_cast<double>(totals.wrapperAllocations) / std::max(1L, totals.blocks),
+        static_cast<double>(totals.wrapperLocks) / std::max(1L, totals.blocks), totals.ownBlocks,
+        totals.faults.load());
+    if (totals.ownBlocks != 0)
+        stacks.print(stdout, true, 10);
+    if (options.stacks > 0)
+        stacks.print(stdout, false, options.stacks);
+    if (stacks.overflow() != 0)
+        std::printf("%ld stacks beyond the table's room were counted but not kept\n", stacks.overflow());
+    if (options.deliberateFault)
+    {
+        // Checking the check: every planted block failed and was the plug-in's.
+        std::printf("deliberate faults: %ld planted, %ld caught and attributed to the plug-in\n",
+                    totals.deliberateBlocks, totals.deliberateCaught);
+        return totals.deliberateBlocks > 0 && totals.deliberateCaught == totals.deliberateBlocks &&
+                       totals.ownBlocks == totals.deliberateBlocks
+                   ? 0
+                   : 1;
+    }
     return totals.faults == 0 ? 0 : 1;
 }
