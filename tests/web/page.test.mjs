@@ -1,22 +1,15 @@
 // The editor page in real Chromium, driven with the mouse and keyboard: first with its own
 // browser backend, then against the real processor through vantrel-bridge. Screenshots
 // of the main views go to out/screens/ for a person to look at.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { bridgeTool, drag, gridPoint, openPage, report, shown, startBridge, startBrowser } from './page_harness.mjs';
+import { bridgeTool, browserForFile, drag, gridPoint, openPage, report, shown, startBridge } from './page_harness.mjs';
 
 const screens = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../out/screens');
-let env;
-
-before(async () => {
-    env = await startBrowser();
-});
-after(async () => {
-    await env.close();
-});
+const browser = browserForFile();
 
 const STEP = 12;
 const blocksOf = (parsed, lane) => parsed.blocks.filter((b) => b.lane === lane).map((b) => [b.start, b.length, b.mode]);
@@ -24,7 +17,7 @@ const menuItem = (page, label) => page.locator('#menu button', { hasText: label 
 
 describe('browser backend', () => {
     test('starts from the default bank and reports what it shows', async () => {
-        const p = await openPage(env);
+        const p = await openPage(browser());
         const bank = await p.page.evaluate(() => globalThis.vantrelPage.cat.bank);
         const r = await report(p.page);
         assert.equal(r.slot, 0);
@@ -36,7 +29,7 @@ describe('browser backend', () => {
     });
 
     test('draws, moves and resizes a block with the mouse; undo and redo by keys', async () => {
-        const p = await openPage(env);
+        const p = await openPage(browser());
         const { page } = p;
         await page.click('#slots button[data-slot="2"]'); // "1bar|12+4:stop:tape": steps 0..11 free
         const before = (await shown(page)).text;
@@ -69,7 +62,7 @@ describe('browser backend', () => {
     });
 
     test('selected blocks: copy and paste at the pointer, duplicate after them, delete', async () => {
-        const p = await openPage(env);
+        const p = await openPage(browser());
         const { page } = p;
         await page.click('#slots button[data-slot="2"]'); // a stop block on steps 12 to 15
         const block = await gridPoint(page, 0, 160);
@@ -87,7 +80,7 @@ describe('browser backend', () => {
     });
 
     test('layers: at most four, the last one stays, moves stop at the ends', async () => {
-        const p = await openPage(env);
+        const p = await openPage(browser());
         const { page } = p;
         const layerMenu = async (label) => {
             await page.click('#layerMenu');
@@ -116,7 +109,7 @@ describe('browser backend', () => {
     });
 
     test('slots switch; the length box takes bars and beats, steps with the arrows and shakes at bad text', async () => {
-        const p = await openPage(env);
+        const p = await openPage(browser());
         const { page } = p;
         await page.click('#slots button[data-slot="4"]');
         assert.equal((await report(page)).slot, 4);
@@ -149,7 +142,7 @@ describe('browser backend', () => {
     });
 
     test('nudging moves every block a step (a tick with Shift), wrapping round the end', async () => {
-        const p = await openPage(env);
+        const p = await openPage(browser());
         const { page } = p;
         await page.click('#slots button[data-slot="2"]'); // a stop block on steps 12 to 15
         await page.keyboard.press('Alt+ArrowRight');
@@ -166,7 +159,7 @@ describe('browser backend', () => {
     });
 
     test('dice and vary replace the shown layer and clear the selection', async () => {
-        const p = await openPage(env);
+        const p = await openPage(browser());
         const { page } = p;
         for (const button of ['#dice', '#vary']) {
             const before = (await report(page)).text;
@@ -183,7 +176,7 @@ describe('browser backend', () => {
     });
 
     test('the chain bar grows to 16 steps and never offers to remove the only one', async () => {
-        const p = await openPage(env);
+        const p = await openPage(browser());
         const { page } = p;
         await page.click('#chainButton');
         assert.equal(await page.locator('#chainSteps button').count(), 2);
@@ -204,7 +197,7 @@ describe('browser backend', () => {
     });
 
     test('presets load and stay open; a gate stamps only the volume lane', async () => {
-        const p = await openPage(env);
+        const p = await openPage(browser());
         const { page } = p;
         await page.click('#patternName');
         assert.equal(await page.locator('aside.presets').isVisible(), true);
@@ -231,7 +224,7 @@ describe('browser backend', () => {
     });
 
     test('while playing, each frame redraws from cached answers: no model calls', async () => {
-        const p = await openPage(env);
+        const p = await openPage(browser());
         const calls = await p.page.evaluate(async () => {
             const v = globalThis.vantrelPage;
             v.backend.setSlot(9);
@@ -250,7 +243,7 @@ describe('browser backend', () => {
     });
 
     test('the stage fits the window: 520 × 330 gives scale 0.5', async () => {
-        const p = await openPage(env, { width: 520, height: 330 });
+        const p = await openPage(browser(), { width: 520, height: 330 });
         assert.equal((await report(p.page)).scale, 0.5);
         const box = await p.page.locator('#stage').boundingBox();
         assert.deepEqual([Math.round(box.width), Math.round(box.height)], [520, 330]);
@@ -259,7 +252,7 @@ describe('browser backend', () => {
 
     test('screenshots of the main views', async () => {
         mkdirSync(screens, { recursive: true });
-        const p = await openPage(env);
+        const p = await openPage(browser());
         const { page } = p;
         await page.waitForTimeout(300);
         await page.screenshot({ path: path.join(screens, 'page-default.png') });
@@ -285,7 +278,7 @@ describe('against the real processor', { skip: !bridgeTool && 'VANTREL_BRIDGE_TO
             await bridge.close();
         }
     };
-    const openWith = async (bridge, options = {}) => openPage(env, { ...options, init: (page) => bridge.install(page) });
+    const openWith = async (bridge, options = {}) => openPage(browser(), { ...options, init: (page) => bridge.install(page) });
     const named = (bridge, name) => bridge.calls.filter((c) => c.name === name);
 
     test('a drag commits one setPattern and one undo step; a drag back to the start commits none', withBridge(async (bridge) => {

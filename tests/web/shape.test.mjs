@@ -3,22 +3,15 @@
 // freehand drawing, steps in time blocks, the options row, and when the editing ends.
 // Every finished drag must be exactly one change of the pattern. The last case runs
 // against the real processor through vantrel-bridge. Screenshots go to out/screens/.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { bridgeTool, drag, gridPoint, openPage, shapePoint, shown, startBridge, startBrowser } from './page_harness.mjs';
+import { bridgeTool, browserForFile, drag, gridPoint, openPage, shapePoint, shown, startBridge } from './page_harness.mjs';
 
 const screens = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../out/screens');
-let env;
-
-before(async () => {
-    env = await startBrowser();
-});
-after(async () => {
-    await env.close();
-});
+const browser = browserForFile();
 
 /** Shows `text` in the shown layer with `lane` open, and counts the pattern changes sent from then on. */
 async function start(page, text, lane) {
@@ -61,7 +54,7 @@ async function mouseDrag(page, from, to, { button = 'left', steps = 6 } = {}) {
 
 describe('shape editing, browser backend', () => {
     test('a double press opens a volume shape; points move, lines bend, presses add and delete, each drag one change', async () => {
-        const p = await openPage(env);
+        const p = await openPage(browser());
         const { page } = p;
         await start(page, '1bar|4+8:drawn:0~0/96~96/192~0', 1);
 
@@ -126,7 +119,7 @@ describe('shape editing, browser backend', () => {
     });
 
     test('a box chooses points, Shift adds, chosen points move together and Delete removes them; Escape then closes', async () => {
-        const p = await openPage(env);
+        const p = await openPage(browser());
         const { page } = p;
         await start(page, '1bar|0+16:drawn:0~10/48~48/96~96/144~48/192~10', 1);
         await page.evaluate(() => globalThis.vantrelPage.shape.open(0));
@@ -164,7 +157,7 @@ describe('shape editing, browser backend', () => {
     });
 
     test('Alt redraws a volume shape freehand, fitted on release; a flat level turns back into a level block', async () => {
-        const p = await openPage(env);
+        const p = await openPage(browser());
         const { page } = p;
         await start(page, '1bar|0+16:mute:fadeout?50', 1);
         await doublePress(page, await gridPoint(page, 1, 90, 0.4));
@@ -201,7 +194,7 @@ describe('shape editing, browser backend', () => {
     });
 
     test('time blocks draw steps, right-drag puts them back in time; the switch is remembered; options change the curve', async () => {
-        const p = await openPage(env);
+        const p = await openPage(browser());
         const { page } = p;
         await page.evaluate(() => localStorage.removeItem('Vantrel.drawSteps'));
         await start(page, '1bar|0+16:half:tape', 0);
@@ -251,7 +244,7 @@ describe('shape editing, browser backend', () => {
     });
 
     test('repeats step and bake, refused when too many points; Save keeps the curve; Done closes', async () => {
-        const p = await openPage(env);
+        const p = await openPage(browser());
         const { page } = p;
         await start(page, '1bar|0+16:drawn:0~0/96~192/192~0', 1);
         await page.evaluate(() => globalThis.vantrelPage.shape.open(0));
@@ -302,7 +295,7 @@ describe('shape editing, browser backend', () => {
     });
 
     test('the lanes widen around a short block; the editing ends when the shape goes, the lane shrinks or the page loses focus', async () => {
-        const p = await openPage(env);
+        const p = await openPage(browser());
         const { page } = p;
         await start(page, '1bar|2+1:filter:lpdown,8+8:filter:wob8', 2);
         const width = await page.evaluate(() => document.getElementById('grid').getBoundingClientRect().width / globalThis.vantrelPage.stageScale());
@@ -360,7 +353,7 @@ describe('shape editing, browser backend', () => {
 
     test('screenshots of a volume, a filter and a time shape being edited', async () => {
         mkdirSync(screens, { recursive: true });
-        const p = await openPage(env, { width: 1040, height: 660 });
+        const p = await openPage(browser(), { width: 1040, height: 660 });
         const { page } = p;
         const shots = [
             ['volume', '1bar|0+4:repeat:1/16,4+8:mute:pump,12+4:filter:lpdown', 1, 1, [1, 2]],
@@ -395,7 +388,7 @@ describe('shape editing against the real processor', { skip: !bridgeTool && 'VAN
     test('each finished drag is one setPattern; a drag back to its start sends none', async () => {
         const bridge = startBridge();
         try {
-            const p = await openPage(env, { init: (page) => bridge.install(page) });
+            const p = await openPage(browser(), { init: (page) => bridge.install(page) });
             const { page } = p;
             await start(page, '1bar|0+16:drawn:0~0/96~96/192~0', 1);
             await page.waitForTimeout(300);

@@ -1,19 +1,12 @@
 // The grid on a touch screen, in real Chromium: touches go in through the DevTools protocol
 // as a finger's do, and the page answers with touch pointer events. Slot 3 of the default
 // bank holds one Stop block on steps 12 to 15 and leaves the rest of the time lane free.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { gridPoint, openTouchPage, shown, startBrowser } from './page_harness.mjs';
+import { browserForFile, gridPoint, openTouchPage, shown } from './page_harness.mjs';
 
 const STEP = 12;
-let env;
-
-before(async () => {
-    env = await startBrowser();
-});
-after(async () => {
-    await env.close();
-});
+const browser = browserForFile();
 
 const blocksOf = (parsed, lane = 0) => parsed.blocks.filter((b) => b.lane === lane).map((b) => [b.start, b.length, b.mode]);
 const selection = (page) => page.evaluate(() => globalThis.vantrelPage.ui.sel);
@@ -21,7 +14,7 @@ const at = (point, dx, dy = 0) => ({ x: point.x + dx, y: point.y + dy });
 
 /** Slot 3 shown, with every pattern sent and every audition recorded in `window.sent`. */
 async function openSlot3() {
-    const p = await openTouchPage(env);
+    const p = await openTouchPage(browser());
     await p.page.evaluate(() => {
         const v = globalThis.vantrelPage;
         const b = v.backend;
@@ -146,7 +139,7 @@ test('touches that end where they began, or fall outside the open lane, change n
 });
 
 test('a finger drag turns a knob all the way instead of panning the page', async () => {
-    const p = await openTouchPage(env);
+    const p = await openTouchPage(browser());
     const { page, finger } = p;
     await page.evaluate(() => globalThis.vantrelPage.backend.setParam('mix', 50));
     const box = await page.locator('#mix').boundingBox();
@@ -159,7 +152,7 @@ test('a finger drag turns a knob all the way instead of panning the page', async
 });
 
 test('a finger scrolls the preset list without loading what it passes; a tap loads', async () => {
-    const p = await openTouchPage(env);
+    const p = await openTouchPage(browser());
     const { page, finger } = p;
     await page.click('#patternName');
     const list = page.locator('#presetList');
