@@ -359,6 +359,26 @@ describe('browser backend', () => {
         assert.deepEqual(p.errors, []);
         await p.close();
     });
+
+    test('"Delete curve" deletes your own curve the Custom options show; the block playing it keeps it', async () => {
+        const p = await openPage(env);
+        const { page } = p;
+        const mine = '0~0/96~150~-30/192~40';
+        await page.evaluate((t) => globalThis.vantrelPage.libraryCall('save', 'curves', 'Mine', t, ''), mine);
+        await showText(page, `1bar|0+8:custom:${mine}`);
+        await clickTick(page, 0, 40);
+        assert.equal(await page.textContent('#options button.on:not(.toggle)'), 'Mine');
+        assert.equal(await page.isVisible('#forgetSaved'), true);
+        assert.equal(await page.textContent('#forgetSaved'), 'Delete curve');
+        const before = (await shown(page)).text;
+        await page.click('#forgetSaved');
+        assert.deepEqual((await library(page)).curves, []);
+        assert.equal((await shown(page)).text, before, 'the block keeps its curve');
+        assert.equal(await page.isHidden('#forgetSaved'), true);
+        assert.equal(await page.textContent('#options button.on:not(.toggle)'), 'Your curve');
+        assert.deepEqual(p.errors, []);
+        await p.close();
+    });
 });
 
 describe('against the real processor', { skip: !bridgeTool && 'VANTREL_BRIDGE_TOOL is not set' }, () => {

@@ -36,6 +36,7 @@ export function createOptions(page) {
     const modeOf = (id) => cat.modes.find((m) => m.id === id);
     const TICKS = cat.steps * cat.ticksPerStep;
     let selected = [];
+    let userCurveShown = null; // the name of the user's curve the Custom options show lit, else null
     // More options than fit scroll sideways, with the wheel too.
     el.addEventListener(
         'wheel',
@@ -173,6 +174,8 @@ export function createOptions(page) {
         const out = [keepToggle('custom')];
         if (selected.length === 1 && first) out.push(button('Edit curve', false, () => page.shape?.open(first.index)));
         out.push(sep());
+        const userShown = user.find(isShown);
+        userCurveShown = userShown ? userShown.name : null;
         if (!known.some(isShown)) out.push(button('Your curve', true, () => {}));
         for (const c of known) out.push(button(c.name, isShown(c), () => pickCurve(c.text)));
         return out;
@@ -269,8 +272,11 @@ export function createOptions(page) {
             pickRhythm(r);
             return true;
         },
+        /** The user's curve the options show lit (Custom), which "Delete curve" deletes; else null. */
+        userCurveShown: () => userCurveShown,
         render(current, lane) {
             selected = current;
+            userCurveShown = null;
             const first = selected[0] || null;
             let kind = null;
             if (first) kind = kindOf(first);

@@ -56,7 +56,12 @@ export function createSaved(page) {
         await page.libraryCall('remove', 'blocks', s.entries[0].name, '', '');
         await dropEmptied(filled);
     }
-    forget.addEventListener('click', () => stamp() && forgetStamped());
+    /** Deletes the user's curve the Custom options show lit; blocks playing it keep it. */
+    async function forgetCurve() {
+        const name = page.userCurveShown?.();
+        if (name) await page.libraryCall('remove', 'curves', name, '', '');
+    }
+    forget.addEventListener('click', () => (stamp() ? forgetStamped() : forgetCurve()));
     // Picking a tool or one of its options ends stamping: the next drag draws again.
     const endOnPick = (event) => {
         if (event.target.closest('button:not(.saved-tile):not(.saved-entry)')) page.tool.stamp = null;
@@ -151,6 +156,11 @@ export function createSaved(page) {
             forget.hidden = false;
             forget.textContent = 'Delete curve';
             forget.title = `Delete the saved blocks “${s.entries[0].name}”`;
+            forgetShown = true;
+        } else if (page.userCurveShown?.()) {
+            forget.hidden = false;
+            forget.textContent = 'Delete curve';
+            forget.title = `Delete your curve “${page.userCurveShown()}”`;
             forgetShown = true;
         } else if (forgetShown) {
             forget.hidden = true;

@@ -52,6 +52,7 @@ export function createTools(page) {
     const what = document.getElementById('what');
     const options = createOptions(page);
     page.applyRhythm = (text) => options.applyRhythm(text);
+    page.userCurveShown = () => options.userCurveShown();
     const plays = createPlays(page);
     const wet = createWet(page);
     const deleteButton = document.getElementById('deleteBlocks');
