@@ -266,12 +266,13 @@ describe('browser backend', () => {
             ['1bar|0+1:filter:lpdown', 2, ['LP down']],
             ['1bar|0+1:reverse:double', 0, ['Reverse']],
             ['1bar|0+1:repeat:1/16', 0, ['1/16']],
-            ['1bar|0+0.25:repeat:1/16', 0, [null]],
+            ['1bar|0+3t:repeat:1/16', 0, [null]],
         ];
         for (const [text, lane, labels] of cases) {
             if ((await page.evaluate(() => globalThis.vantrelPage.ui.focus)) !== lane) await openLane(lane);
             await show(text);
             const blocks = (await shown(page)).blocks;
+            assert.equal(blocks.length, labels.length, `${text} parses`);
             const log = await drawn();
             const squeezed = log.labels.filter((l) => l.max !== undefined && l.width > l.max).map((l) => l.text);
             assert.deepEqual(squeezed, [], `${text}: labels squeezed`);
@@ -281,6 +282,11 @@ describe('browser backend', () => {
                 assert.ok(l.x + l.width <= (await right(b.start, b.length)) - 4, `${text}: "${l.text}" stays inside its block`);
             }
         }
+
+        mkdirSync(screens, { recursive: true });
+        await show('1bar|0+1:reverse:double,1+1:repeat:1/16,2+2:stop:tape,4+6t:repeat:1/8,0+1:filter:lpdown,1+2:filter:hpup,3+1:filter:lpup,4+4:filter:lpdown');
+        assert.equal((await shown(page)).blocks.length, 8);
+        await page.screenshot({ path: path.join(screens, 'page-narrow-labels.png') });
 
         // A block pasted into the shrunk time lane is selected alone: its handles keep off its label.
         await openLane(0);
@@ -296,12 +302,11 @@ describe('browser backend', () => {
         assert.equal(log.handles.length, 2, 'the pasted block is selected alone');
         const overlaps = (a, h) => a.x < h.x + h.w && h.x < a.x + a.width && a.y - 11 < h.y + h.h && h.y < a.y + 2;
         for (const l of log.labels) for (const h of log.handles) assert.ok(!overlaps(l, h), `a handle covers "${l.text}"`);
-        mkdirSync(screens, { recursive: true });
         await page.screenshot({ path: path.join(screens, 'page-shrunk-handles.png') });
 
         // The presets' category button: a name cut to the button reads whole in its tooltip.
         await page.click('#patternName');
-        for (const name of ['Tape stops & spin ups', 'Lo-fi']) {
+        for (const name of ['Lo-fi', 'Tape stops & spin ups']) {
             await page.click('#category');
             await menuItem(page, name).click();
             const [title, cut] = await page.locator('#category').evaluate((b) => [b.title, b.scrollWidth > b.clientWidth]);
