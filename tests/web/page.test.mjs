@@ -214,6 +214,8 @@ describe('browser backend', () => {
                 return out;
             });
             assert.deepEqual(unseen, [], `${width} × ${height}`);
+            mkdirSync(screens, { recursive: true });
+            await page.screenshot({ path: path.join(screens, `page-chain-menu-${width}.png`) });
             await page.locator('#menu .menu-grid button', { hasText: /^6$/ }).last().click(); // bars
             await page.click('#chainSteps button >> nth=1');
             await page.locator('#menu .menu-grid button', { hasText: /^5$/ }).first().click(); // pattern

@@ -241,6 +241,8 @@ describe('browser backend', () => {
             const what = await page.locator('#what').innerText();
             const kind = await page.locator('#options').getAttribute('data-kind');
             assert.deepEqual([what, kind], [name, open === 1 ? 'volume' : 'filter'], `block in lane ${lane}, lane ${open} opened`);
+            mkdirSync(screens, { recursive: true });
+            await page.screenshot({ path: path.join(screens, `tools-lane-switch-${lane}-${open}.png`) });
             // Every option the row offers now leaves the other lanes as they were.
             const before = (await blocks(page)).filter((b) => b.lane !== open);
             const count = await page.locator('#options button').count();
