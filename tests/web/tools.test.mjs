@@ -459,11 +459,7 @@ describe('against the real processor', { skip: !bridgeTool && 'VANTREL_BRIDGE_TO
             assert.deepEqual(p.errors, []);
             await p.close();
         } finally {
-            // Calls the page made while it closed still reach the tool before its input ends.
-            for (let count = -1; count !== bridge.calls.length; ) {
-                count = bridge.calls.length;
-                await new Promise((r) => setTimeout(r, 150));
-            }
+            await bridge.quiet(); // calls the page made while it closed still reach the tool
             await bridge.close();
         }
     });
