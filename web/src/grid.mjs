@@ -47,7 +47,6 @@ export function createGrid(canvas, page) {
     let heights = null; // drawn heights, eased toward the focus lane's
     let ease = null; // {from, to, start}
     let lastPress = { lane: -1, time: 0 };
-    let drawn = { labels: [], handles: [] }; // where the last frame put block labels and resize handles
 
     // The ticks in view: all of them, or a stretch around a short block whose shape is edited.
     const view = () => (page.shape && page.shape.view()) || { from: 0, to: TICKS };
@@ -201,7 +200,6 @@ export function createGrid(canvas, page) {
         const y = h > 2 * COLLAPSED ? top + 15 : top + h / 2 + 4;
         ctx.fillStyle = t.ink;
         ctx.fillText(label, x0 + inset, y);
-        drawn.labels.push({ text: label, x: x0 + inset, y: y - 11, width: ctx.measureText(label).width, height: 13, room });
     }
 
     /** A block's names, longest first: its variant's (or typed speed's), the variant's short one, its mode's. */
@@ -227,7 +225,6 @@ export function createGrid(canvas, page) {
         const tops = laneTops(hs);
         const chosen = parsed.blocks.filter((b) => selected(b, sel));
         const handled = chosen.length === 1 && tickX(chosen[0].start + chosen[0].length) - 1 - tickX(chosen[0].start) > 30 ? chosen[0] : null;
-        drawn = { labels: [], handles: [] };
         ctx.fillStyle = t.bg;
         ctx.fillRect(0, 0, width, height);
 
@@ -282,10 +279,7 @@ export function createGrid(canvas, page) {
             ctx.strokeRect(x0 + 1.5, top + 1.5, x1 - x0 - 3, h - 3);
             if (b === handled) {
                 ctx.fillStyle = t.fg;
-                for (const x of [x0 + HANDLE_INSET, x1 - HANDLE_INSET - HANDLE_WIDTH]) {
-                    ctx.fillRect(x, top + h / 2 - 8, HANDLE_WIDTH, 16);
-                    drawn.handles.push({ x, y: top + h / 2 - 8, width: HANDLE_WIDTH, height: 16 });
-                }
+                for (const x of [x0 + HANDLE_INSET, x1 - HANDLE_INSET - HANDLE_WIDTH]) ctx.fillRect(x, top + h / 2 - 8, HANDLE_WIDTH, 16);
             }
         }
         if (chosen.length > 1) {
@@ -515,5 +509,5 @@ export function createGrid(canvas, page) {
         return { tickX, xTick, tops: laneTops(heights), heights: heights.slice(), width };
     }
 
-    return { canvas, draw, layout, refocus, cancel: () => finish(false), tickX, laneTops: () => laneTops(heights), geometry, drawn: () => drawn };
+    return { canvas, draw, layout, refocus, cancel: () => finish(false), tickX, laneTops: () => laneTops(heights), geometry };
 }
