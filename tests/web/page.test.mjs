@@ -196,6 +196,141 @@ describe('browser backend', () => {
         await p.close();
     });
 
+    test('the chain step menu shows every item at the smallest window, and its grids pick', async () => {
+        for (const [width, height] of [[1040, 660], [520, 330]]) {
+            const p = await openPage(browser(), { width, height });
+            const { page } = p;
+            await page.click('#chainButton');
+            await page.click('#chainSteps button >> nth=1');
+            const unseen = await page.evaluate(() => {
+                const menu = document.getElementById('menu');
+                const box = menu.getBoundingClientRect();
+                const out = [];
+                if (menu.scrollHeight > menu.clientHeight + 1) out.push(`${menu.scrollHeight - menu.clientHeight} px scrolled away`);
+                for (const b of menu.querySelectorAll('button')) {
+                    const r = b.getBoundingClientRect();
+                    if (r.top < box.top || r.bottom > box.bottom || r.bottom > innerHeight || r.right > innerWidth) out.push(b.textContent);
+                }
+                return out;
+            });
+            assert.deepEqual(unseen, [], `${width} × ${height}`);
+            mkdirSync(screens, { recursive: true });
+            await page.screenshot({ path: path.join(screens, `page-chain-menu-${width}.png`) });
+            await page.locator('#menu .menu-grid button', { hasText: /^6$/ }).last().click(); // bars
+            await page.click('#chainSteps button >> nth=1');
+            await page.locator('#menu .menu-grid button', { hasText: /^5$/ }).first().click(); // pattern
+            await page.click('#chainSteps button >> nth=1');
+            await menuItem(page, 'Move left').click();
+            assert.equal(await page.evaluate(() => globalThis.vantrelPage.S().chain), '5x6,1x1');
+            await p.close();
+        }
+    });
+
+    test('block labels never squeeze and stay clear of the resize handles; a cut category name has a tooltip', async () => {
+        const p = await openPage(browser(), {
+            // Every label and handle the grid draws, as the canvas is asked to draw it.
+            init: (page) =>
+                page.addInitScript(() => {
+                    const log = (globalThis.__gridLog = { labels: [], handles: [] });
+                    const proto = CanvasRenderingContext2D.prototype;
+                    const fillText = proto.fillText;
+                    proto.fillText = function (text, x, y, max) {
+                        if (this.canvas.id === 'grid' && / 11px Sora/.test(this.font)) log.labels.push({ text, x, y, max, width: this.measureText(text).width });
+                        return fillText.call(this, text, x, y, max);
+                    };
+                    const fillRect = proto.fillRect;
+                    proto.fillRect = function (x, y, w, h) {
+                        if (this.canvas.id === 'grid' && w === 4 && h === 16) log.handles.push({ x, y, w, h });
+                        return fillRect.call(this, x, y, w, h);
+                    };
+                }),
+        });
+        const { page } = p;
+        const drawn = () =>
+            page.evaluate(() => {
+                const v = globalThis.vantrelPage;
+                Object.assign(globalThis.__gridLog, { labels: [], handles: [] });
+                v.drawNow();
+                return globalThis.__gridLog;
+            });
+        const show = (text) => page.evaluate((text) => globalThis.vantrelPage.setPattern(text), text);
+        const right = (start, length) => page.evaluate(([s, l]) => globalThis.vantrelPage.grid.tickX(s + l), [start, length]);
+        const openLane = async (lane) => {
+            const at = await gridPoint(page, lane, 186);
+            await page.mouse.click(at.x, at.y);
+            await page.mouse.click(at.x, at.y);
+            await page.waitForTimeout(300);
+        };
+
+        // [pattern, lane to open, the label each block shows (null: none fits)]
+        const cases = [
+            ['1bar|0+16:filter:lpdown', 2, ['Low-pass sweep down']],
+            ['1bar|0+1:filter:lpdown', 2, ['LP down']],
+            ['1bar|0+1:reverse:double', 0, ['Reverse']],
+            ['1bar|0+1:repeat:1/16', 0, ['1/16']],
+            ['1bar|0+3t:repeat:1/16', 0, [null]],
+        ];
+        for (const [text, lane, labels] of cases) {
+            if ((await page.evaluate(() => globalThis.vantrelPage.ui.focus)) !== lane) await openLane(lane);
+            await show(text);
+            const blocks = (await shown(page)).blocks;
+            assert.equal(blocks.length, labels.length, `${text} parses`);
+            const log = await drawn();
+            const squeezed = log.labels.filter((l) => l.max !== undefined && l.width > l.max).map((l) => l.text);
+            assert.deepEqual(squeezed, [], `${text}: labels squeezed`);
+            assert.deepEqual(log.labels.map((l) => l.text), labels.filter(Boolean), text);
+            for (const [i, l] of log.labels.entries()) {
+                const b = blocks[i];
+                assert.ok(l.x + l.width <= (await right(b.start, b.length)) - 4, `${text}: "${l.text}" stays inside its block`);
+            }
+        }
+
+        mkdirSync(screens, { recursive: true });
+        await show('1bar|0+1:reverse:double,1+1:repeat:1/16,2+2:stop:tape,4+6t:repeat:1/8,0+1:filter:lpdown,1+2:filter:hpup,3+1:filter:lpup,4+4:filter:lpdown');
+        assert.equal((await shown(page)).blocks.length, 8);
+        await page.screenshot({ path: path.join(screens, 'page-narrow-labels.png') });
+
+        // A block pasted into the shrunk time lane is selected alone: its handles keep off its label.
+        await openLane(0);
+        await show('1bar|0+8:custom:0~0/48~24/96~0/144~24/192~0');
+        let at = await gridPoint(page, 0, 40);
+        await page.mouse.click(at.x, at.y);
+        await page.keyboard.press('Control+c');
+        await openLane(1);
+        at = await gridPoint(page, 1, 8 * STEP + 3);
+        await page.mouse.move(at.x, at.y);
+        await page.keyboard.press('Control+v');
+        const log = await drawn();
+        assert.equal(log.handles.length, 2, 'the pasted block is selected alone');
+        const overlaps = (a, h) => a.x < h.x + h.w && h.x < a.x + a.width && a.y - 11 < h.y + h.h && h.y < a.y + 2;
+        for (const l of log.labels) for (const h of log.handles) assert.ok(!overlaps(l, h), `a handle covers "${l.text}"`);
+        await page.screenshot({ path: path.join(screens, 'page-shrunk-handles.png') });
+
+        // The presets' category button: a name cut to the button reads whole in its tooltip.
+        await page.click('#patternName');
+        for (const name of ['Lo-fi', 'Tape stops & spin ups']) {
+            await page.click('#category');
+            await menuItem(page, name).click();
+            const [title, cut] = await page.locator('#category').evaluate((b) => [b.title, b.scrollWidth > b.clientWidth]);
+            assert.equal(cut, name.length > 10, `${name} is cut`);
+            assert.equal(title, cut ? name : '', name);
+        }
+        await page.screenshot({ path: path.join(screens, 'page-category-cut.png') });
+        assert.deepEqual(p.errors, []);
+        await p.close();
+    });
+
+    test('in a browser, Check answers "You have the latest version."', async () => {
+        const p = await openPage(browser());
+        const { page } = p;
+        await page.click('#settingsButton');
+        await page.click('#checkUpdates');
+        await page.waitForFunction(() => document.getElementById('updateNote').textContent !== '', null, { timeout: 2000 }).catch(() => {});
+        assert.equal(await page.textContent('#updateNote'), 'You have the latest version.');
+        assert.equal(await page.textContent('#checkUpdates'), 'Check');
+        await p.close();
+    });
+
     test('presets load and stay open; a gate stamps only the volume lane', async () => {
         const p = await openPage(browser());
         const { page } = p;

@@ -146,6 +146,13 @@ export function startBridge() {
                 };
             });
         },
+        /** Waits until no new call has come for 150 ms: calls a closing page made still reach the tool. */
+        async quiet() {
+            for (let count = -1; count !== calls.length; ) {
+                count = calls.length;
+                await new Promise((r) => setTimeout(r, 150));
+            }
+        },
         forget(page) {
             pages = pages.filter((p) => p !== page);
         },

@@ -69,6 +69,7 @@ describe('browser backend', () => {
         const { page } = p;
         await page.click('#slots button[data-slot="2"]'); // "1bar|12+4:stop:tape"
         await clickTick(page, 0, 150);
+        assert.equal(await page.textContent('#saveBlocks'), 'Save');
         await page.click('#saveBlocks');
         assert.equal(await page.textContent('#promptTitle'), 'Save blocks');
         assert.match(await page.textContent('#promptNote'), /click a step to stamp them/);
@@ -167,6 +168,8 @@ describe('browser backend', () => {
         await page.keyboard.press('Enter');
         await page.waitForFunction(() => globalThis.vantrelPage.tool.stamp !== null); // saved: stamping them starts
         await page.keyboard.press('Escape');
+        assert.deepEqual(await page.$$eval('#tools button', (bs) => bs.map((b) => b.textContent)), ['Draw', 'Fades', 'Pumps', 'Gates', 'Trance', 'Saws', 'Saved', 'Slice'],
+            '"Saved" stands before "Slice"');
         await page.click('#tools .saved-tile[data-category="mute"]');
         assert.equal(await page.textContent('#tools .saved-tile.on'), 'Saved');
         await clickTick(page, 1, 8 * STEP + 3);
@@ -184,6 +187,7 @@ describe('browser backend', () => {
             ['1bar|0+4:custom:0~0/48~24/96~0/144~24/192~0', [10], 'Wobble', 'Custom'],
             ['1bar|0+4:custom:0~0/64~0/192~64#half-g16-k', [10], 'Ease into 1/2', 'Speed'],
             ['1bar|0+4:reverse:normal,4+4:stop:tape', [10, 70], 'My blocks 1', 'Reverse'],
+            ['1bar|0+16:custom:0~0/72~0/72~72/144~72/144~144/192~144@96#repeat', [10], 'Rhythm 3 3 2', 'Repeat'],
         ];
         for (const [text, clicks, name, chip] of cases) {
             await showText(page, text);
@@ -269,24 +273,31 @@ describe('browser backend', () => {
         await page.keyboard.press('Control+o');
         assert.equal(await page.isVisible('#picker[data-picker="loader"]'), true);
         assert.deepEqual(await page.$$eval('.picker-tabs button', (b) => b.map((e) => e.textContent)), ['Patterns', 'Gates']);
-        // The panel lies inside the page, over the grid, and its tiles never stick out of it.
+        // The panel lies inside the page, under the whole grid (which keeps its lanes readable),
+        // and its tiles never stick out of it.
         const box = await page.evaluate(() => {
             const r = (el) => el.getBoundingClientRect();
             const panel = r(document.getElementById('picker'));
             const app = r(document.getElementById('app'));
+            const grid = r(document.getElementById('grid'));
             const tiles = [...document.querySelectorAll('.picker-tile')].map(r);
             return {
                 inside: panel.left >= app.left && panel.right <= app.right && panel.top >= app.top && panel.bottom <= app.bottom,
                 tilesInside: tiles.every((t) => t.left >= panel.left && t.right <= panel.right),
-                width: Math.round(panel.width),
+                underGrid: panel.top >= grid.bottom,
+                gridTall: grid.height >= 230,
+                roomy: panel.height >= 250,
             };
         });
-        assert.deepEqual(box, { inside: true, tilesInside: true, width: 760 });
+        assert.deepEqual(box, { inside: true, tilesInside: true, underGrid: true, gridTall: true, roomy: true });
         const headings = await page.$$eval('.picker-body h3', (h) => h.map((e) => e.textContent));
         const cats = await page.evaluate(() => globalThis.vantrelPage.cat.categories);
         assert.deepEqual(headings.filter((h) => cats.includes(h)), cats, 'every factory category, in order');
         const target = await page.evaluate(() => globalThis.vantrelPage.cat.patterns[5]);
-        await page.locator('.picker-tile', { hasText: target.name }).first().hover();
+        // The pointer moves onto the tile as a hand moves it: in a few steps.
+        await page.locator('.picker-tile', { hasText: target.name }).first().scrollIntoViewIfNeeded();
+        const over = await page.locator('.picker-tile', { hasText: target.name }).first().boundingBox();
+        await page.mouse.move(over.x + over.width / 2, over.y + over.height / 2, { steps: 4 });
         const peek = await page.evaluate(() => globalThis.vantrelPage.ui.peek);
         assert.equal(peek, target.text.split(';')[0]);
         await shot(page, 'picker');
@@ -312,6 +323,44 @@ describe('browser backend', () => {
         assert.equal((await shown(page)).text, target.text);
         await page.keyboard.press('Control+z');
         assert.equal((await shown(page)).text, before, 'one undo step');
+        assert.deepEqual(p.errors, []);
+        await p.close();
+    });
+
+    test('the loader previews nothing under a resting pointer until it moves; one group a category', async () => {
+        const p = await openPage(env);
+        const { page } = p;
+        const peek = () => page.evaluate(() => globalThis.vantrelPage.ui.peek);
+        // Where a tile will be, found with the loader open once; the pointer then rests there.
+        await page.keyboard.press('Control+o');
+        const tile = page.locator('.picker-tile').nth(7);
+        const [name, at] = [await tile.innerText(), await tile.boundingBox()];
+        await page.keyboard.press('Escape');
+        await page.mouse.move(at.x + at.width / 2, at.y + at.height / 2);
+        await page.keyboard.press('Control+o');
+        await page.waitForTimeout(400);
+        assert.equal(await page.locator('.picker-tile').nth(7).innerText(), name, 'the same tile lies under the pointer');
+        assert.equal(await peek(), undefined, 'nothing previews before the pointer moves');
+        await page.mouse.move(at.x + at.width / 2 + 6, at.y + at.height / 2, { steps: 2 });
+        const hovered = await page.evaluate((name) => globalThis.vantrelPage.cat.patterns.find((p) => p.name === name).text, name);
+        assert.equal(await peek(), hovered.split(';')[0], 'a move onto the tile previews it');
+        await page.keyboard.press('Escape');
+
+        // A saved pattern filed under a factory category's name joins that category's group, first.
+        const category = await page.evaluate(() => globalThis.vantrelPage.cat.categories[2]);
+        await page.evaluate((c) => globalThis.vantrelPage.libraryCall('save', 'patterns', 'Mine in there', '1bar|0+4:reverse:normal', c), category);
+        await page.keyboard.press('Control+o');
+        const groups = await page.$$eval('.picker-body section', (ss) => ss.map((s) => [s.querySelector('h3').textContent, s.querySelector('.picker-tile span').textContent]));
+        const titles = groups.map(([t]) => t);
+        assert.deepEqual(titles.filter((t) => t === category), [category], 'one group a category');
+        assert.equal(new Set(titles).size, titles.length, 'no two groups share a title');
+        assert.deepEqual(groups.find(([t]) => t === category), [category, 'Mine in there']);
+        await page.locator('.picker-tile', { hasText: 'Mine in there' }).scrollIntoViewIfNeeded();
+        const mine = await page.locator('.picker-tile', { hasText: 'Mine in there' }).boundingBox();
+        await page.mouse.move(mine.x + mine.width / 2, mine.y + mine.height / 2, { steps: 4 });
+        await page.waitForTimeout(100);
+        await shot(page, 'loader-preview');
+        await page.keyboard.press('Escape');
         assert.deepEqual(p.errors, []);
         await p.close();
     });

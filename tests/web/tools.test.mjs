@@ -223,6 +223,36 @@ describe('browser backend', () => {
         await p.close();
     });
 
+    test('opening a lane leaves the options row on that lane: a pick then changes only the open lane', async () => {
+        const p = await openPage(env);
+        const { page } = p;
+        const text = '1bar|0+8:custom:0~0/48~24/96~0/144~24/192~0,0+8:mute:gate16,0+8:filter:lpdown';
+        // [the block clicked, in its lane; the lane opened; what the row then names]
+        const cases = [
+            [[0, 40], 1, 'Volume'],
+            [[0, 40], 2, 'Filter'],
+            [[1, 40], 2, 'Filter'],
+        ];
+        for (const [[lane, tick], open, name] of cases) {
+            if ((await page.evaluate(() => globalThis.vantrelPage.ui.focus)) !== lane) await openLane(page, lane);
+            await start(page, text);
+            await clickTick(page, lane, tick);
+            await openLane(page, open);
+            const what = await page.locator('#what').innerText();
+            const kind = await page.locator('#options').getAttribute('data-kind');
+            assert.deepEqual([what, kind], [name, open === 1 ? 'volume' : 'filter'], `block in lane ${lane}, lane ${open} opened`);
+            mkdirSync(screens, { recursive: true });
+            await page.screenshot({ path: path.join(screens, `tools-lane-switch-${lane}-${open}.png`) });
+            // Every option the row offers now leaves the other lanes as they were.
+            const before = (await blocks(page)).filter((b) => b.lane !== open);
+            const count = await page.locator('#options button').count();
+            for (let i = 0; i < count; ++i) await page.locator('#options button').nth(i).click();
+            assert.deepEqual((await blocks(page)).filter((b) => b.lane !== open), before, `block in lane ${lane}, lane ${open} opened`);
+        }
+        assert.deepEqual(p.errors, []);
+        await p.close();
+    });
+
     test('a rhythm applied to selected Repeat blocks keeps Plays and Refresh; a saved one shows among the options', async () => {
         const p = await openPage(env);
         const { page } = p;
@@ -429,11 +459,7 @@ describe('against the real processor', { skip: !bridgeTool && 'VANTREL_BRIDGE_TO
             assert.deepEqual(p.errors, []);
             await p.close();
         } finally {
-            // Calls the page made while it closed still reach the tool before its input ends.
-            for (let count = -1; count !== bridge.calls.length; ) {
-                count = bridge.calls.length;
-                await new Promise((r) => setTimeout(r, 150));
-            }
+            await bridge.quiet(); // calls the page made while it closed still reach the tool
             await bridge.close();
         }
     });

@@ -200,7 +200,12 @@ export function browserBackend(model, storage = globalThis.localStorage) {
             return Promise.resolve(true);
         },
         openNews: () => Promise.resolve(true),
-        checkUpdates: () => Promise.resolve(true),
+        /** A preview has no newer version to offer: the answer comes at once, and the page shows it. */
+        checkUpdates() {
+            self.S.update = { available: false, version: '', busy: false };
+            self.emit();
+            return Promise.resolve(true);
+        },
         download: () => Promise.resolve(true),
         setScale: (scale) => Promise.resolve(scale),
         showLayer: () => Promise.resolve(true),

@@ -37,12 +37,11 @@ export function createChain(page) {
             change(list);
             save(list);
         };
-        const items = [{ label: 'Dry', on: step.slot === 0, action: pick((l) => (l[i].slot = 0)) }];
-        for (let s = 1; s <= 12; ++s) items.push({ label: 'Pattern ' + s, on: step.slot === s, action: pick((l) => (l[i].slot = s)) });
-        items.push('-');
-        for (const bars of CHAIN_BARS)
-            items.push({ label: bars + (bars === 1 ? ' bar' : ' bars'), on: step.bars === bars, action: pick((l) => (l[i].bars = bars)) });
-        items.push('-');
+        // The patterns and bar counts as compact grids, so the whole menu shows at the smallest window.
+        const patterns = [{ label: 'Dry', title: 'Dry: the input plays untouched', on: step.slot === 0, action: pick((l) => (l[i].slot = 0)) }];
+        for (let s = 1; s <= 12; ++s) patterns.push({ label: String(s), title: 'Pattern ' + s, on: step.slot === s, action: pick((l) => (l[i].slot = s)) });
+        const bars = CHAIN_BARS.map((n) => ({ label: String(n), title: n + (n === 1 ? ' bar' : ' bars'), on: step.bars === n, action: pick((l) => (l[i].bars = n)) }));
+        const items = [{ caption: 'Pattern', columns: 7, items: patterns }, { caption: 'Bars', columns: 8, items: bars }, '-'];
         items.push({ label: 'Move left', disabled: i === 0, action: pick((l) => l.splice(i - 1, 0, l.splice(i, 1)[0])) });
         items.push({ label: 'Move right', disabled: i === list.length - 1, action: pick((l) => l.splice(i + 1, 0, l.splice(i, 1)[0])) });
         if (list.length > 1) items.push({ label: 'Remove', action: pick((l) => l.splice(i, 1)) });

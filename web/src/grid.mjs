@@ -3,6 +3,7 @@
 // dragging back and forth never accumulates; the result is committed once on release.
 import { blockColour } from './colours.mjs';
 import { beatLabel } from './ruler.mjs';
+import { shortShapeLabel } from './options.mjs';
 import { speedLabel } from './speed.mjs';
 import { createHold, grabZone, mayResize } from './touch.mjs';
 
@@ -15,6 +16,9 @@ const DRAG_START = 3; // px of movement before a press becomes a drag
 const DOUBLE_PRESS_MS = 450;
 const EASE_MS = 200;
 const LANE_NAMES = ['PATTERN', 'VOLUME', 'FILTER'];
+const LABEL_FONT = '700 11px Sora, sans-serif';
+const HANDLE_INSET = 6; // a resize handle's distance from its block's edge
+const HANDLE_WIDTH = 4;
 
 /** The lanes' top and height for a canvas of `height` px with `focus` open. */
 export function laneHeights(height, focus) {
@@ -143,7 +147,7 @@ export function createGrid(canvas, page) {
         ctx.restore();
     }
 
-    function drawBlock(ctx, b, top, h, parsed, index, t) {
+    function drawBlock(ctx, b, top, h, parsed, index, t, handles) {
         const beats = parsed.beats;
         const x0 = tickX(b.start);
         const w = Math.max(2, tickX(b.start + b.length) - x0 - 1);
@@ -185,14 +189,29 @@ export function createGrid(canvas, page) {
                 ctx.stroke();
             }
         }
+        if (h <= 24) return;
+        // The label never squeezes: the longest of its names that fits, else none. A block
+        // selected alone keeps its label clear of its resize handles.
+        ctx.font = LABEL_FONT;
+        const inset = handles ? HANDLE_INSET + HANDLE_WIDTH + 4 : 5;
+        const room = w - 2 * inset - (b.lane === 0 ? 3 : 0);
+        const label = labelsOf(b).find((l) => ctx.measureText(l).width <= room);
+        if (!label) return;
+        const y = h > 2 * COLLAPSED ? top + 15 : top + h / 2 + 4;
+        ctx.fillStyle = t.ink;
+        ctx.fillText(label, x0 + inset, y);
+    }
+
+    /** A block's names, longest first: its variant's (or typed speed's), the variant's short one, its mode's. */
+    function labelsOf(b) {
         const mode = cat.modes.find((m) => m.id === (b.mode === 'custom' && b.from ? b.from : b.mode));
-        let label = mode && b.mode !== 'custom' && mode.variants[b.variant] ? mode.variants[b.variant].label : mode ? mode.label : b.mode;
-        if (b.mode === 'half' && b.typed) label = speedLabel(b.speed);
-        if (w > 36 && h > 24) {
-            ctx.fillStyle = t.ink;
-            ctx.font = '700 11px Sora, sans-serif';
-            ctx.fillText(label, x0 + 5, h > 2 * COLLAPSED ? top + 15 : top + h / 2 + 4, w - 10);
-        }
+        if (!mode) return [b.mode];
+        const variant = b.mode !== 'custom' && mode.variants[b.variant];
+        const names = [];
+        if (b.mode === 'half' && b.typed) names.push(speedLabel(b.speed));
+        else if (variant) names.push(variant.label, variant.group ? shortShapeLabel(variant.label, variant.group) : variant.label);
+        names.push(mode.label);
+        return [...new Set(names)];
     }
 
     function draw(now = performance.now()) {
@@ -204,6 +223,8 @@ export function createGrid(canvas, page) {
         const sel = page.G ? page.G.sel || page.ui.sel : page.ui.sel;
         const hs = currentHeights(now);
         const tops = laneTops(hs);
+        const chosen = parsed.blocks.filter((b) => selected(b, sel));
+        const handled = chosen.length === 1 && tickX(chosen[0].start + chosen[0].length) - 1 - tickX(chosen[0].start) > 30 ? chosen[0] : null;
         ctx.fillStyle = t.bg;
         ctx.fillRect(0, 0, width, height);
 
@@ -233,7 +254,7 @@ export function createGrid(canvas, page) {
                 ctx.fillRect(Math.round(tickX(s * STEP)) - (beat ? 1 : 0), top, beat ? 2 : 1, h);
             }
             if (lane === 0) drawPeaks(ctx, top, h, parsed.blocks, text, parsed.beats);
-            parsed.blocks.forEach((b, index) => b.lane === lane && drawBlock(ctx, b, top, h, parsed, index, t));
+            parsed.blocks.forEach((b, index) => b.lane === lane && drawBlock(ctx, b, top, h, parsed, index, t, handled === b));
 
             // The lane's name, unless a block lies under it.
             ctx.font = '900 11px Unbounded, "Arial Black", sans-serif';
@@ -248,7 +269,6 @@ export function createGrid(canvas, page) {
         }
 
         // The selection: outlines, resize handles on a block selected alone, a bar under a run.
-        const chosen = parsed.blocks.filter((b) => selected(b, sel));
         for (const b of chosen) {
             const x0 = tickX(b.start);
             const x1 = tickX(b.start + b.length) - 1;
@@ -257,10 +277,9 @@ export function createGrid(canvas, page) {
             ctx.strokeStyle = t.fg;
             ctx.lineWidth = 3;
             ctx.strokeRect(x0 + 1.5, top + 1.5, x1 - x0 - 3, h - 3);
-            if (chosen.length === 1 && x1 - x0 > 30) {
+            if (b === handled) {
                 ctx.fillStyle = t.fg;
-                ctx.fillRect(x0 + 6, top + h / 2 - 8, 4, 16);
-                ctx.fillRect(x1 - 10, top + h / 2 - 8, 4, 16);
+                for (const x of [x0 + HANDLE_INSET, x1 - HANDLE_INSET - HANDLE_WIDTH]) ctx.fillRect(x, top + h / 2 - 8, HANDLE_WIDTH, 16);
             }
         }
         if (chosen.length > 1) {
@@ -407,6 +426,10 @@ export function createGrid(canvas, page) {
             const now = performance.now();
             if (lastPress.lane === lane && now - lastPress.time < DOUBLE_PRESS_MS) {
                 page.ui.focus = lane;
+                // The options row must talk about the lane now open, so a pick never edits a
+                // block of a lane the user is not looking at: other lanes' blocks leave the selection.
+                const sel = page.ui.sel;
+                if (sel) page.ui.sel = sel.lanes & laneMask(lane) ? { ...sel, lanes: laneMask(lane) } : null;
                 refocus();
                 page.render();
             }

@@ -9,6 +9,8 @@ import { MY_GATES, MY_PATTERNS } from './prompt.mjs';
 const USER_COLOUR = '#ffb340';
 const FACTORY_COLOUR = '#8f929c';
 const GATE_COLOUR = '#4d74ff';
+const MIN_GRID = 230; // px the grid keeps while the loader is open: every lane stays readable
+const LOADER_ROOM = 200; // px the grid gives the loader, when it has them
 
 export function createLoader(page) {
     const { model, cat } = page;
@@ -27,17 +29,15 @@ export function createLoader(page) {
         return first ? blockColour(first, cat, page.tokens) : FACTORY_COLOUR;
     }
 
+    /** One group a category: the user's own categories first, then the factory's, each with the user's patterns filed in it first. */
     function patternGroups() {
         const mine = page.backend.library.patterns || [];
-        const own = [...new Set([MY_PATTERNS, ...mine.map((p) => p.category || MY_PATTERNS)])];
-        const groups = own.map((category) => ({
-            title: category,
-            colour: USER_COLOUR,
-            entries: mine.filter((p) => (p.category || MY_PATTERNS) === category),
-        }));
+        const categoryOf = (p) => p.category || MY_PATTERNS;
+        const own = [...new Set([MY_PATTERNS, ...mine.map(categoryOf)])].filter((c) => !cat.categories.includes(c));
+        const groups = own.map((category) => ({ title: category, colour: USER_COLOUR, entries: mine.filter((p) => categoryOf(p) === category) }));
         for (const category of cat.categories) {
-            const entries = cat.patterns.filter((p) => p.category === category);
-            groups.push({ title: category, colour: leadColour(entries), entries });
+            const factory = cat.patterns.filter((p) => p.category === category);
+            groups.push({ title: category, colour: leadColour(factory), entries: [...mine.filter((p) => categoryOf(p) === category), ...factory] });
         }
         return groups.map((g) => ({
             title: g.title,
@@ -73,6 +73,23 @@ export function createLoader(page) {
         }));
     }
 
+    /**
+     * While the loader is open the grid gives up some height and the panel sits under it,
+     * so the pattern a hovered tile shows is never covered.
+     */
+    function makeRoom(on) {
+        const app = document.getElementById('app');
+        const wrap = document.querySelector('.grid-wrap');
+        if (on) {
+            const height = Math.max(MIN_GRID, wrap.offsetHeight - LOADER_ROOM);
+            app.style.setProperty('--loader-grid', `${height}px`);
+            app.style.setProperty('--loader-top', `${wrap.offsetTop + height + 6}px`);
+        }
+        app.classList.toggle('loading', on);
+        page.grid.layout();
+        page.requestDraw();
+    }
+
     function open() {
         if (page.G) return;
         openPicker(page, {
@@ -85,12 +102,14 @@ export function createLoader(page) {
             tab: page.ui.tab === 'gates' ? 'gates' : 'patterns',
             groups: (tab) => (tab === 'gates' ? gateGroups() : patternGroups()),
             onClose: () => {
+                makeRoom(false);
                 if (page.ui.peek === undefined) return;
                 page.ui.peek = undefined;
                 if (!page.backend.native) page.audition('');
                 page.requestDraw();
             },
         });
+        makeRoom(true); // after opening: opening closes a loader already open, which gives the room back
     }
 
     return { open };

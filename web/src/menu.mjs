@@ -14,24 +14,39 @@ export function closeMenu() {
     closeHandler = null;
 }
 
-/** Items: {label, action, disabled, on, title} or '-' for a rule. */
+function itemButton(item, mark) {
+    const button = document.createElement('button');
+    button.textContent = (mark && item.on ? '✓ ' : '') + item.label;
+    button.classList.toggle('on', !mark && !!item.on);
+    button.disabled = !!item.disabled;
+    if (item.title) button.title = item.title;
+    button.addEventListener('click', () => {
+        closeMenu();
+        item.action();
+    });
+    return button;
+}
+
+/**
+ * Items: {label, action, disabled, on, title}, '-' for a rule, or {caption, columns, items}
+ * for short items laid out as a compact grid under a caption (the picked one lit).
+ */
 export function showMenu(anchor, items, scale) {
     closeMenu();
     const el = menuEl();
     for (const item of items) {
         if (item === '-') {
             el.append(document.createElement('hr'));
-            continue;
-        }
-        const button = document.createElement('button');
-        button.textContent = (item.on ? '✓ ' : '') + item.label;
-        button.disabled = !!item.disabled;
-        if (item.title) button.title = item.title;
-        button.addEventListener('click', () => {
-            closeMenu();
-            item.action();
-        });
-        el.append(button);
+        } else if (item.items) {
+            const caption = document.createElement('div');
+            caption.className = 'menu-caption';
+            caption.textContent = item.caption || '';
+            const grid = document.createElement('div');
+            grid.className = 'menu-grid';
+            grid.style.setProperty('--columns', String(item.columns || 4));
+            grid.append(...item.items.map((i) => itemButton(i, false)));
+            el.append(...(item.caption ? [caption] : []), grid);
+        } else el.append(itemButton(item, true));
     }
     const app = document.getElementById('app').getBoundingClientRect();
     const r = anchor.getBoundingClientRect();

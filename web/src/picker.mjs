@@ -5,6 +5,8 @@
 import { drawMiniature } from './colours.mjs';
 
 let current = null; // the open picker's close function
+let pointerAt = null; // where the pointer last moved, in client pixels
+for (const type of ['pointermove', 'pointerdown']) addEventListener(type, (event) => (pointerAt = { x: event.clientX, y: event.clientY }), true);
 
 export const pickerOpen = () => current !== null;
 export function closePicker() {
@@ -41,6 +43,26 @@ export function openPicker(page, { id, title, tabs = [], tab = '', groups, onClo
 
     let shownTab = tab;
     let tiles = []; // [{element, item}] in order
+    // A tile that opens under a resting pointer is not hovered: the browser tells the page
+    // the pointer entered it without a move. Hovering starts once the pointer moves.
+    let restAt = pointerAt;
+    let moved = false;
+    let hovered = null;
+    function hover(event, item) {
+        if (event && !moved) {
+            const at = { x: event.clientX, y: event.clientY };
+            // Where the pointer rests is unknown when the page has seen none yet: a move tells.
+            if (!restAt) {
+                if (event.type !== 'pointermove') return;
+                if (!event.movementX && !event.movementY) restAt = at;
+            }
+            if (restAt && at.x === restAt.x && at.y === restAt.y) return;
+            moved = true; // from now on every entry counts
+        }
+        if (hovered === item) return;
+        hovered = item;
+        if (item.hover) item.hover();
+    }
 
     function fill() {
         tabRow.replaceChildren(
@@ -80,8 +102,13 @@ export function openPicker(page, { id, title, tabs = [], tab = '', groups, onClo
                 label.textContent = item.label;
                 b.append(label);
                 if (item.hint) b.title = item.hint;
-                b.addEventListener('pointerenter', () => item.hover && item.hover());
-                b.addEventListener('focus', () => item.hover && item.hover());
+                b.addEventListener('pointerenter', (event) => {
+                    // A label cut to the tile's width reads whole in the tooltip.
+                    if (!item.hint) b.title = label.scrollWidth > label.clientWidth ? item.label : '';
+                    hover(event, item);
+                });
+                b.addEventListener('pointermove', (event) => hover(event, item));
+                b.addEventListener('focus', () => hover(null, item));
                 b.addEventListener('keydown', (event) => moveFocus(event, b));
                 b.addEventListener('click', () => choose(item));
                 grid.append(b);

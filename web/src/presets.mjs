@@ -95,7 +95,10 @@ export function createPresets(page) {
             const ui = page.ui;
             const gatesTab = ui.tab === 'gates';
             for (const tab of document.querySelectorAll('#presetTabs button')) tab.classList.toggle('on', tab.dataset.tab === ui.tab);
-            categoryButton.textContent = (gatesTab ? ui.gateCategory : ui.category) + ' ▾';
+            const category = gatesTab ? ui.gateCategory : ui.category;
+            categoryButton.textContent = category + ' ▾';
+            // A long name is cut to the button's width; its tooltip reads it whole.
+            categoryButton.title = categoryButton.scrollWidth > categoryButton.clientWidth ? category : '';
             document.getElementById('savePattern').textContent = gatesTab ? 'Save gate' : 'Save pattern';
             const entries = items();
             document.getElementById('count').textContent = String(entries.length);

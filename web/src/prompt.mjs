@@ -1,6 +1,7 @@
 // The name prompt: one sheet for saving a pattern, a layer, a gate or the selected
 // blocks under a name, with the category chips where the saved thing has a category.
 // Own block categories carry a colour, chosen from a fixed palette.
+import { rhythmOf } from './rhythm.mjs';
 
 export const MAX_NAME_TYPED = 48; // what the field takes; the library keeps 40
 export const MAX_NAME = 40;
@@ -107,7 +108,10 @@ export function createPrompt(page) {
             const curves = [...(library().curves || []), ...cat.curves, ...cat.glides];
             const hit = curves.find((c) => c.text === b.curve || c.text + '-k' === b.curve);
             if (hit) return hit.name;
-            if (b.from === 'repeat') return 'Rhythm';
+            if (b.from === 'repeat') {
+                const rhythm = rhythmOf(page, b);
+                return rhythm ? `Rhythm ${rhythm}` : 'Rhythm';
+            }
             return mode ? mode.label : '';
         }
         if (b.mode === 'half' && b.typed) return `Speed ${b.speed}x`;

@@ -116,7 +116,7 @@ export function createSaved(page) {
         followLibrary();
         const s = stamp();
         for (const old of tiles.querySelectorAll('.saved-tile')) old.remove();
-        const slice = tiles.querySelector('[data-mode="normal"]');
+        const slice = tiles.querySelector('[data-tool="normal"]'); // every row's Slice tile
         const insert = (el) => (slice ? tiles.insertBefore(el, slice) : tiles.append(el));
         const lane = laneCategory();
         if (lane === null) for (const c of library().blockcats || []) insert(tile(c.name, c.name, c.text));
