@@ -8,6 +8,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include <cstdio>
+
 namespace vantrel::UpdateCheck
 {
 namespace
@@ -245,6 +247,7 @@ TEST_F(UpdateCheckerTest, RedirectsOffHttpsAndFetchesPastTheDeadlineAreFailedChe
 
     for (const char* path : {"/to-http.json", "/relative.json", "/trickle.json"})
     {
+        saveCache(Settings().cacheFile(), previous);
         auto settings = settingsFor(server.url(path));
         settings.deadlineMs = 1000;
         Checker checker(owner, settings);
@@ -255,10 +258,15 @@ TEST_F(UpdateCheckerTest, RedirectsOffHttpsAndFetchesPastTheDeadlineAreFailedChe
             << path;
         const auto took = juce::Time::getMillisecondCounter() - t0;
         EXPECT_LT(took, 4000u) << path << " took " << took << " ms";
+        std::printf("%s: failed check after %u ms\n", path, static_cast<unsigned>(took));
         auto expected = previous;
         expected.lastCheckedAtMs = checker.getResult().lastCheckedAtMs;
         EXPECT_EQ(checker.getResult(), expected) << path;
     }
+    const auto t0 = juce::Time::getMillisecondCounter();
+    EXPECT_EQ(fetchDocument(server.url("/trickle.json"), {}, 1000), "");
+    EXPECT_GE(juce::Time::getMillisecondCounter() - t0, 900u)
+        << "the trickle is cut by the deadline, not before";
     EXPECT_EQ(fetchDocument(server.url("/to-http.json")), "") << "the default deadline refuses it too";
     EXPECT_NE(fetchDocument(good), "") << "the first address may be http (a test's or a setting's)";
 }
