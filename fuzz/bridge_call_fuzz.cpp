@@ -1,11 +1,12 @@
 // The web page's native-function calls, as a page (or anything that reached the web
 // view) may send them: any name, with a packed argument list or plain arguments of
 // any type. Every call answers a packed value, every event pushed is packed ASCII,
-// and only https addresses are opened.
+// and only links that pass the link rule are opened.
 #include "FuzzScratch.h"
 
 #include "editor/web/BridgeJson.h"
 #include "editor/web/WebBridge.h"
+#include "storage/Links.h"
 
 using namespace vantrel;
 
@@ -18,7 +19,7 @@ public:
     void emitEvent(const juce::String&, const juce::String& packed) override { checkPacked(packed); }
     juce::String getClipboardText() override { return clipboard; }
     void setClipboardText(const juce::String& text) override { clipboard = text; }
-    void openInBrowser(const juce::String& address) override { FUZZ_CHECK(address.startsWith("https://")); }
+    void openInBrowser(const juce::String& address) override { FUZZ_CHECK(Links::isOpenable(address)); }
     void scaleChanged(float scale) override { FUZZ_CHECK(scale >= 0.75f && scale <= 1.5f); }
 
     static void checkPacked(const juce::String& packed)
@@ -66,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         arguments.add("json:" + rest); // packed, as the page sends it
     else if (how == 1)
     {
-        const auto parsed = juce::JSON::parse(rest); // unpacked values of any type
+        // Unpacked values of any type, read as the web view's messages are (with the depth limit).
+        const auto parsed = BridgeJson::parse(rest).value_or(juce::var());
         if (const auto* list = parsed.getArray())
             arguments.addArray(*list);
         else

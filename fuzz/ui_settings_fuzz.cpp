@@ -4,6 +4,8 @@
 
 #include "storage/UiSettings.h"
 
+#include <nlohmann/json.hpp>
+
 using namespace vantrel;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -15,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(settings.getScale() >= UiSettings::kMinScale && settings.getScale() <= UiSettings::kMaxScale);
     FUZZ_CHECK(settings.getNotices().isObject());
     FUZZ_CHECK(settings.save());
+    FUZZ_CHECK(nlohmann::json::accept(file.loadFileAsString().toStdString())); // strict JSON
 
     const UiSettings reread(file);
     FUZZ_CHECK(reread.getScale() == settings.getScale());

@@ -5,6 +5,8 @@
 
 #include "storage/UserLibrary.h"
 
+#include <nlohmann/json.hpp>
+
 using namespace vantrel;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -16,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto before = library.entries(UserLibrary::List::patterns).size();
     const bool added = library.save(UserLibrary::List::patterns, "Fuzz saved", "1bar|0+8:half:tape");
     FUZZ_CHECK(added);
+    FUZZ_CHECK(nlohmann::json::accept(file.loadFileAsString().toStdString())); // strict JSON
     // The new name may replace an entry of the same name; nothing else goes.
     FUZZ_CHECK(library.entries(UserLibrary::List::patterns).size() >= before);
 

@@ -1,5 +1,7 @@
 #include "storage/CaseFolding.h"
 
+#include <vector>
+
 #if JUCE_LINUX || JUCE_BSD
 #include <locale.h>
 #include <wctype.h>
@@ -41,11 +43,14 @@ juce::juce_wchar foldChar(juce::juce_wchar c)
 
 juce::String fold(const juce::String& text)
 {
-    juce::String folded;
-    folded.preallocateBytes(text.getNumBytesAsUTF8());
+    // Gathered as code points and made a string once: appending to a juce::String
+    // measures it each time.
+    std::vector<juce::juce_wchar> folded;
+    folded.reserve(text.getNumBytesAsUTF8() + 1);
     for (auto p = text.getCharPointer(); !p.isEmpty();)
-        folded += juce::String::charToString(foldChar(p.getAndAdvance()));
-    return folded;
+        folded.push_back(foldChar(p.getAndAdvance()));
+    folded.push_back(0);
+    return juce::String(juce::CharPointer_UTF32(folded.data()));
 }
 
 bool sameIgnoringCase(const juce::String& a, const juce::String& b)

@@ -139,7 +139,7 @@ bool UiSettings::save() const
     for (const auto& property : otherKeys.getDynamicObject()->getProperties())
         root->setProperty(property.name, property.value);
 
-    return UserFiles::replaceWithText(file, juce::JSON::toString(juce::var(root), false, 15));
+    return UserFiles::replaceWithJson(file, juce::var(root));
 }
 
 } // namespace vantrel

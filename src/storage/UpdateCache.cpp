@@ -1,5 +1,6 @@
 #include "storage/UpdateCache.h"
 
+#include "storage/Links.h"
 #include "storage/UserFiles.h"
 
 #include <mutex>
@@ -24,10 +25,22 @@ juce::int64 readInt64(const juce::var& v)
 
 juce::String readString(const juce::var& v)
 {
-    return v.isString() ? v.toString() : juce::String();
+    return v.isString() ? capText(v.toString()) : juce::String();
+}
+
+// A hand-edited file is held to the same rule as the version document; a link is
+// never cut, as a cut link leads somewhere else.
+juce::String readLink(const juce::var& v)
+{
+    return v.isString() ? Links::openableOrEmpty(v.toString()) : juce::String();
 }
 
 } // namespace
+
+juce::String capText(const juce::String& text)
+{
+    return text.length() > kMaxTextLength ? text.substring(0, kMaxTextLength) : text;
+}
 
 bool Cache::hasCurrentNews(juce::int64 nowMs) const noexcept
 {
@@ -59,16 +72,11 @@ Cache Cache::fromVar(const juce::var& object)
     c.updateAvailable = available.isBool() && static_cast<bool>(available);
     c.remoteVersion = readString(object["remoteVersion"]);
     c.notes = readString(object["notes"]);
-    c.downloadUrl = readString(object["downloadUrl"]);
+    c.downloadUrl = readLink(object["downloadUrl"]);
     c.newsId = readString(object["newsId"]);
     c.newsText = readString(object["newsText"]);
-    c.newsUrl = readString(object["newsUrl"]);
+    c.newsUrl = readLink(object["newsUrl"]);
     c.newsEndsMs = readInt64(object["newsEndsMs"]);
-    // Links are only ever followed over https, even when a hand-edited file says otherwise.
-    if (!c.newsUrl.startsWith("https://"))
-        c.newsUrl = {};
-    if (!c.downloadUrl.startsWith("https://"))
-        c.downloadUrl = {};
     return c;
 }
 
@@ -81,7 +89,7 @@ Cache loadCache(const juce::File& file)
 bool saveCache(const juce::File& file, const Cache& cache)
 {
     const std::lock_guard<std::mutex> guard(cacheFileLock());
-    return UserFiles::replaceWithText(file, juce::JSON::toString(cache.toVar(), false, 15));
+    return UserFiles::replaceWithJson(file, cache.toVar());
 }
 
 } // namespace vantrel::UpdateCheck

@@ -1,8 +1,11 @@
 #include "storage/UpdateChecker.h"
 
+#include "storage/Links.h"
 #include "storage/UserFiles.h"
 #include "storage/VersionDocument.h"
 #include "storage/VersionNumber.h"
+
+#include <condition_variable>
 
 namespace vantrel::UpdateCheck
 {
@@ -14,6 +17,8 @@ namespace
 constexpr int kMaxDocumentBytes = 1 << 20;
 // Gives up on a server that does not connect, or sends under 100 bytes a second, for this long.
 constexpr int kNetworkTimeoutMs = 15000;
+// Redirects followed, each checked here (curl is told to follow none itself).
+constexpr int kMaxRedirects = 5;
 
 juce::String environment(const juce::String& envPrefix, const char* name)
 {
@@ -31,7 +36,120 @@ std::string readLocalFile(const juce::File& file)
     return std::string(static_cast<const char*>(data.getData()), data.getSize());
 }
 
+// Cancels the stream in use once the fetch's deadline passes, from a thread of its
+// own: a blocking connect or read gives the fetching thread no chance to look at a clock.
+class Deadline
+{
+public:
+    explicit Deadline(int ms)
+        : watcher(
+              [this, ms]
+              {
+                  std::unique_lock<std::mutex> guard(lock);
+                  if (wake.wait_for(guard, std::chrono::milliseconds(ms), [this] { return done; }))
+                      return;
+                  passed = true;
+                  if (stream != nullptr)
+                      stream->cancel();
+              })
+    {
+    }
+
+    ~Deadline()
+    {
+        {
+            const std::lock_guard<std::mutex> guard(lock);
+            done = true;
+        }
+        wake.notify_all();
+        watcher.join();
+    }
+
+    /** Makes `s` the stream to cancel (nullptr before it goes); false once the deadline passed. */
+    bool watch(juce::WebInputStream* s)
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        stream = s;
+        return !passed;
+    }
+
+    bool hasPassed()
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        return passed;
+    }
+
+private:
+    std::mutex lock;
+    std::condition_variable wake;
+    bool done = false;
+    bool passed = false;
+    juce::WebInputStream* stream = nullptr;
+    std::thread watcher; // last: it starts once everything it reads is ready
+};
+
+// Reads one address; a 3xx answer gives its Location in `redirect` and no text.
+std::string fetchOnce(const juce::String& address,
+                      const std::function<bool(juce::WebInputStream*)>& cancelHook, Deadline& deadline,
+                      juce::String& redirect)
+{
+    juce::WebInputStream stream(juce::URL(address), false);
+    stream.withExtraHeaders("Accept: application/json")
+        .withConnectionTimeout(kNetworkTimeoutMs)
+        .withNumRedirectsToFollow(0);
+
+    // A hook that refuses (the checker is stopping) holds no pointer to the stream.
+    const bool hooked = !cancelHook || cancelHook(&stream);
+    const bool connected = hooked && deadline.watch(&stream) && stream.connect(nullptr);
+
+    std::string body;
+    const int status = connected ? stream.getStatusCode() : 0;
+    if (status >= 300 && status < 400)
+        redirect = stream.getResponseHeaders().getValue("Location", {}).trim();
+    else if (status >= 200 && status < 300)
+    {
+        char buffer[4096];
+        while (body.size() < static_cast<std::size_t>(kMaxDocumentBytes))
+        {
+            const int n = stream.read(buffer, static_cast<int>(sizeof(buffer)));
+            if (n <= 0)
+                break;
+            body.append(buffer, static_cast<std::size_t>(n));
+        }
+        // A cancelled or broken transfer is no document, even if part of it arrived.
+        if (stream.isError())
+            body.clear();
+    }
+
+    deadline.watch(nullptr);
+    if (cancelHook && hooked)
+        cancelHook(nullptr);
+    return body;
+}
+
 } // namespace
+
+juce::String redirectTarget(const juce::String& from, const juce::String& location)
+{
+    const auto scheme = from.upToFirstOccurrenceOf("://", false, false);
+    if (location.containsIgnoreCase("://") &&
+        location.upToFirstOccurrenceOf("://", false, false)
+            .containsOnly("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-."))
+        return location;
+    if (location.startsWith("//"))
+        return scheme + ":" + location;
+    const auto afterScheme = from.fromFirstOccurrenceOf("://", false, false);
+    const auto origin = scheme + "://" +
+                        afterScheme.upToFirstOccurrenceOf("/", false, false)
+                            .upToFirstOccurrenceOf("?", false, false)
+                            .upToFirstOccurrenceOf("#", false, false);
+    if (location.startsWith("/"))
+        return origin + location;
+    const auto path = from.substring(origin.length())
+                          .upToFirstOccurrenceOf("?", false, false)
+                          .upToFirstOccurrenceOf("#", false, false);
+    return origin + path.upToLastOccurrenceOf("/", true, false) + (path.isEmpty() ? "/" : "") + location;
+}
 
 juce::File Settings::cacheFile() const
 {
@@ -67,7 +185,7 @@ juce::String Settings::downloadPage()
 
 juce::String downloadAddress(const Cache& result)
 {
-    if (result.updateAvailable && result.downloadUrl.startsWith("https://"))
+    if (result.updateAvailable && Links::isOpenable(result.downloadUrl))
         return result.downloadUrl;
     return Settings::downloadPage();
 }
@@ -87,40 +205,29 @@ juce::String documentAddress(const juce::String& envPrefix, const juce::String& 
 }
 
 std::string fetchDocument(const juce::String& address,
-                          const std::function<bool(juce::WebInputStream*)>& cancelHook)
+                          const std::function<bool(juce::WebInputStream*)>& cancelHook, int deadlineMs)
 {
     if (address.startsWithIgnoreCase("file:///"))
         return readLocalFile(juce::URL(address).getLocalFile());
     if (!address.startsWithIgnoreCase("http://") && !address.startsWithIgnoreCase("https://"))
         return juce::File::isAbsolutePath(address) ? readLocalFile(juce::File(address)) : std::string();
 
-    juce::WebInputStream stream(juce::URL(address), false);
-    stream.withExtraHeaders("Accept: application/json")
-        .withConnectionTimeout(kNetworkTimeoutMs)
-        .withNumRedirectsToFollow(5);
-
-    if (cancelHook && !cancelHook(&stream))
-        return {};
-
-    std::string body;
-    if (stream.connect(nullptr) && stream.getStatusCode() >= 200 && stream.getStatusCode() < 300)
+    Deadline deadline(deadlineMs);
+    auto next = address;
+    for (int hop = 0; hop <= kMaxRedirects; ++hop)
     {
-        char buffer[4096];
-        while (body.size() < static_cast<std::size_t>(kMaxDocumentBytes))
-        {
-            const int n = stream.read(buffer, static_cast<int>(sizeof(buffer)));
-            if (n <= 0)
-                break;
-            body.append(buffer, static_cast<std::size_t>(n));
-        }
-        // A cancelled or broken transfer is no document, even if part of it arrived.
-        if (stream.isError())
-            body.clear();
+        juce::String redirect;
+        auto body = fetchOnce(next, cancelHook, deadline, redirect);
+        if (deadline.hasPassed())
+            return {};
+        if (redirect.isEmpty())
+            return body;
+        next = redirectTarget(next, redirect);
+        // A redirect may not leave https, whatever the first address was.
+        if (!next.startsWithIgnoreCase("https://"))
+            return {};
     }
-
-    if (cancelHook)
-        cancelHook(nullptr);
-    return body;
+    return {};
 }
 
 Cache applyDocument(Cache previous, std::string_view documentText, const juce::String& ownVersion,
@@ -129,18 +236,18 @@ Cache applyDocument(Cache previous, std::string_view documentText, const juce::S
     const auto doc = scanVersionDocument(documentText);
     Cache next = std::move(previous);
 
-    if (doc.hasVersion && doc.version.trim().isNotEmpty())
+    if (doc && doc->hasVersion && doc->version.trim().isNotEmpty())
     {
-        const auto httpsOnly = [](const juce::String& url)
-        { return url.startsWith("https://") ? url : juce::String(); };
-        next.remoteVersion = doc.version;
-        next.notes = doc.notes;
-        next.downloadUrl = httpsOnly(doc.downloadUrl);
-        next.updateAvailable = isNewerVersion(doc.version, ownVersion);
-        next.newsId = doc.newsId;
-        next.newsText = doc.newsText;
-        next.newsUrl = httpsOnly(doc.newsUrl);
-        next.newsEndsMs = doc.newsEnds.isEmpty() ? 0 : juce::Time::fromISO8601(doc.newsEnds).toMilliseconds();
+        const auto version = capText(doc->version);
+        next.remoteVersion = version;
+        next.notes = capText(doc->notes);
+        next.downloadUrl = Links::openableOrEmpty(doc->downloadUrl);
+        next.updateAvailable = isNewerVersion(version, ownVersion);
+        next.newsId = capText(doc->newsId);
+        next.newsText = capText(doc->newsText);
+        next.newsUrl = Links::openableOrEmpty(doc->newsUrl);
+        const auto ends = capText(doc->newsEnds);
+        next.newsEndsMs = ends.isEmpty() ? 0 : juce::Time::fromISO8601(ends).toMilliseconds();
     }
 
     next.lastCheckedAtMs = nowMs;
@@ -190,15 +297,17 @@ void Checker::work(Settings copy)
     const auto previous = loadCache(file);
     const auto address = documentAddress(copy.envPrefix, copy.url);
 
-    const auto text = fetchDocument(address,
-                                    [this](juce::WebInputStream* stream)
-                                    {
-                                        const std::lock_guard<std::mutex> guard(streamLock);
-                                        if (stream != nullptr && stopping.load())
-                                            return false;
-                                        openStream = stream;
-                                        return true;
-                                    });
+    const auto text = fetchDocument(
+        address,
+        [this](juce::WebInputStream* stream)
+        {
+            const std::lock_guard<std::mutex> guard(streamLock);
+            if (stream != nullptr && stopping.load())
+                return false;
+            openStream = stream;
+            return true;
+        },
+        copy.deadlineMs);
 
     const auto next = applyDocument(previous, text, copy.version, juce::Time::currentTimeMillis());
 

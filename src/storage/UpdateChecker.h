@@ -22,6 +22,9 @@
 namespace vantrel::UpdateCheck
 {
 
+/** The longest a whole fetch of the version document may take, redirects included. */
+inline constexpr int kDefaultDeadlineMs = 30000;
+
 /** What a check needs; the worker gets its own copy. */
 struct Settings
 {
@@ -29,6 +32,7 @@ struct Settings
     juce::String url = defaultUrl();     // the version document's address
     juce::String envPrefix = "VANTREL";  // prefix of the environment overrides
     juce::String folderName = "Vantrel"; // per-user folder of the cache file
+    int deadlineMs = kDefaultDeadlineMs; // the longest a check's fetch may take
 
     /** "update_check.json" in the per-user folder. */
     juce::File cacheFile() const;
@@ -41,7 +45,8 @@ struct Settings
 
 /**
  * Where the editors' download button leads: the result's download address when an
- * update is available and the address is https, else the maker's download page.
+ * update is available and the address passes Links::isOpenable, else the maker's
+ * download page.
  */
 juce::String downloadAddress(const Cache& result);
 
@@ -64,17 +69,29 @@ juce::String documentAddress(const juce::String& envPrefix, const juce::String& 
 /**
  * Reads the version document at `address`: a local file (an absolute path or a
  * "file:///" address) from disk, an http or https address over the network with
- * "Accept: application/json". Anything else, a failed request, a non-2xx status or
- * a cancelled one gives an empty text. `cancelHook` is handed the open web stream
- * (and nullptr once it is done) so that another thread can cancel it. [worker thread]
+ * "Accept: application/json", following up to 5 redirects, each only to an https
+ * address. Anything else, a failed request, a non-2xx status, a redirect to anything
+ * but https, a cancelled request or one still unfinished after `deadlineMs` gives an
+ * empty text. `cancelHook` is handed each open web stream (and nullptr once it is
+ * done) so that another thread can cancel it. [worker thread]
  */
 std::string fetchDocument(const juce::String& address,
-                          const std::function<bool(juce::WebInputStream*)>& cancelHook = {});
+                          const std::function<bool(juce::WebInputStream*)>& cancelHook = {},
+                          int deadlineMs = kDefaultDeadlineMs);
 
 /**
- * Applies a scanned document to the previous result: with a version text, every
- * field is taken from the document; without one the previous result stays. The
- * check time moves to `nowMs` either way.
+ * The address a redirect from `from` to `location` leads to: `location` when it has
+ * a scheme of its own, else resolved against `from` (scheme-relative, absolute path
+ * or relative path). [any thread]
+ */
+juce::String redirectTarget(const juce::String& from, const juce::String& location);
+
+/**
+ * Applies a document to the previous result: from a whole document with a version
+ * text every field is taken (texts cut to kMaxTextLength, links that fail
+ * Links::isOpenable left empty); from anything else (no text, a cut or malformed
+ * one, no version) the previous result stays. The check time moves to `nowMs`
+ * either way.
  */
 Cache applyDocument(Cache previous, std::string_view documentText, const juce::String& ownVersion,
                     juce::int64 nowMs);

@@ -1,5 +1,7 @@
 #include "storage/UserFiles.h"
 
+#include "storage/JsonText.h"
+
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
 #include <cerrno>
 #include <csignal>
@@ -146,10 +148,14 @@ juce::var readJson(const juce::File& file)
     if (!file.existsAsFile())
         return {};
 
-    juce::var parsed;
-    if (juce::JSON::parse(file.loadFileAsString(), parsed).failed())
-        return {};
-    return parsed;
+    // A file nested too deeply reads as malformed: JUCE's parser would overflow the stack.
+    return JsonText::parse(file.loadFileAsString()).value_or(juce::var());
+}
+
+bool replaceWithJson(const juce::File& target, const juce::var& value)
+{
+    const auto text = JsonText::write(value, {.asciiOnly = true, .indented = true, .fixedPlaces = false});
+    return replaceWithText(target, juce::String::fromUTF8(text.data(), static_cast<int>(text.size())));
 }
 
 juce::File lockFileFor(const juce::File& target)

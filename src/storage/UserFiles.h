@@ -47,10 +47,16 @@ juce::File temporaryFileFor(const juce::File& target, int writer);
 int removeStaleTemporaries(const juce::File& target);
 
 /**
- * Reads `file` as JSON. A missing, unreadable or malformed file gives a void var.
- * [any thread]
+ * Reads `file` as JSON. A missing, unreadable or malformed file, or one nested
+ * deeper than JsonText::kMaxDepth, gives a void var. [any thread]
  */
 juce::var readJson(const juce::File& file);
+
+/**
+ * Replaces `target` as replaceWithText does with the strict, ASCII-only JSON of
+ * `value`, one member a line (JsonText::write). [any thread; callers serialise writes of one file]
+ */
+bool replaceWithJson(const juce::File& target, const juce::var& value);
 
 /**
  * Holds the lock that serialises the writers of one per-user file across threads

@@ -5,6 +5,8 @@
 #include "storage/UserFiles.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_set>
 
 namespace vantrel
 {
@@ -67,11 +69,20 @@ juce::String cleanCategory(UserLibrary::List list, const juce::String& category)
     return c;
 }
 
+// Natural order of the folded names (CaseFolding::compareNatural), each name folded once.
 void sortByName(std::vector<UserLibrary::Entry>& entries)
 {
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const auto& a, const auto& b)
-                     { return CaseFolding::compareNatural(a.name, b.name) < 0; });
+    std::vector<std::pair<juce::String, std::size_t>> keys;
+    keys.reserve(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        keys.emplace_back(CaseFolding::fold(entries[i].name), i);
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto& a, const auto& b) { return a.first.compareNatural(b.first) < 0; });
+    std::vector<UserLibrary::Entry> sorted;
+    sorted.reserve(entries.size());
+    for (const auto& key : keys)
+        sorted.push_back(std::move(entries[key.second]));
+    entries.swap(sorted);
 }
 
 template <typename Entries> auto findByName(Entries& entries, const juce::String& name)
@@ -161,6 +172,8 @@ void UserLibrary::load()
             kept.listValue = listValue;
             continue;
         }
+        // The folded names taken so far: a later entry of the same name is kept aside.
+        std::unordered_set<std::string> taken;
         for (const auto& item : *array)
         {
             auto* entry = item.getDynamicObject();
@@ -168,7 +181,8 @@ void UserLibrary::load()
             const auto& value = item[i.valueKey];
             const auto cleaned = name.isString() ? cleanName(name.toString()) : juce::String();
             if (entry == nullptr || !value.isString() || cleaned.isEmpty() ||
-                !acceptedOnLoad(list, value.toString()) || findByName(entries, cleaned) != entries.end())
+                !acceptedOnLoad(list, value.toString()) ||
+                !taken.insert(CaseFolding::fold(cleaned).toStdString()).second)
             {
                 kept.elements.push_back(item);
                 continue;
@@ -261,7 +275,7 @@ bool UserLibrary::write(const Lists& next)
             return false;
     }
 
-    if (!UserFiles::replaceWithText(file, juce::JSON::toString(fileObject(next), false, 15)))
+    if (!UserFiles::replaceWithJson(file, fileObject(next)))
         return false;
     lists = next;
     fileDamaged = false;

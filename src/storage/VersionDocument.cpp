@@ -1,5 +1,7 @@
 #include "storage/VersionDocument.h"
 
+#include "storage/JsonText.h"
+
 #include <nlohmann/json.hpp>
 
 #include <string>
@@ -10,7 +12,9 @@ namespace vantrel::UpdateCheck
 namespace
 {
 
-// Streams the document once, tracking the nesting depth: top-level string values
+// Streams the document once (nlohmann's SAX parser keeps its own stack, so nesting
+// costs no recursion), tracking the depth and stopping beyond JsonText::kMaxDepth:
+// top-level string values
 // of "version", "notes" and "downloadUrl", and the string fields of a top-level
 // "news" object, are taken; any other value is passed over whatever its type.
 class Scanner : public nlohmann::json_sax<nlohmann::json>
@@ -64,8 +68,7 @@ public:
             inNews = true;
             doc.newsId = doc.newsText = doc.newsUrl = doc.newsEnds = {};
         }
-        ++depth;
-        return true;
+        return ++depth <= JsonText::kMaxDepth;
     }
 
     bool end_object() override
@@ -80,8 +83,7 @@ public:
     {
         if (depth == 0)
             return false;
-        ++depth;
-        return true;
+        return ++depth <= JsonText::kMaxDepth;
     }
 
     bool end_array() override
@@ -115,12 +117,14 @@ private:
 
 } // namespace
 
-VersionDocument scanVersionDocument(std::string_view text)
+std::optional<VersionDocument> scanVersionDocument(std::string_view text)
 {
     VersionDocument doc;
     Scanner scanner(doc);
-    (void)nlohmann::json::sax_parse(text.begin(), text.end(), &scanner, nlohmann::json::input_format_t::json,
-                                    false);
+    // strict: nothing but white space may follow the object.
+    if (!nlohmann::json::sax_parse(text.begin(), text.end(), &scanner, nlohmann::json::input_format_t::json,
+                                   true))
+        return std::nullopt;
     return doc;
 }
 

@@ -1,10 +1,13 @@
-// The version document the update check fetches, read leniently: only the keys it
-// knows, with values of the expected type, are taken; everything else is skipped;
-// a malformed text stops the scan and keeps what was read before the fault.
+// The version document the update check fetches, read leniently within a document
+// that must be whole: only the keys it knows, with values of the expected type, are
+// taken and everything else is skipped, but a text that is not one well-formed JSON
+// object (cut short, malformed, nested deeper than JsonText::kMaxDepth) is no
+// document at all.
 #pragma once
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
 #include <string_view>
 
 namespace vantrel::UpdateCheck
@@ -22,7 +25,10 @@ struct VersionDocument
     juce::String newsEnds; // ISO 8601 date or date and time
 };
 
-/** Scans `text` (UTF-8) as a JSON object with the keys above. [any thread] */
-VersionDocument scanVersionDocument(std::string_view text);
+/**
+ * Scans `text` (UTF-8) as a JSON object with the keys above. Empty when the text is
+ * not one whole JSON object within the nesting limit. [any thread]
+ */
+std::optional<VersionDocument> scanVersionDocument(std::string_view text);
 
 } // namespace vantrel::UpdateCheck

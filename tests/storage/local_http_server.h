@@ -1,6 +1,6 @@
 // A tiny HTTP server for tests: listens on 127.0.0.1 at an ephemeral port, answers
-// each request from a table of documents (good, malformed, slow or never answered)
-// and stops by itself when destroyed or after a time limit.
+// each request from a table of documents (good, malformed, slow, trickled, redirected
+// or never answered) and stops by itself when destroyed or after a time limit.
 #pragma once
 
 #include <arpa/inet.h>
@@ -27,8 +27,10 @@ public:
     {
         int status = 200;
         std::string body;
-        int delayMs = 0;          // wait this long before answering
-        bool neverAnswer = false; // hold the connection open without a reply
+        int delayMs = 0;           // wait this long before answering
+        bool neverAnswer = false;  // hold the connection open without a reply
+        std::string location = {}; // sent as a Location header (with a 3xx status)
+        int trickleMs = 0;         // send the body one byte at a time, this long apart
     };
 
     explicit LocalHttpServer(std::chrono::seconds lifetime = std::chrono::seconds(30))
@@ -138,11 +140,26 @@ private:
 
         if (!doc.neverAnswer && !stopping.load())
         {
-            const std::string reply =
+            const std::string head =
                 "HTTP/1.1 " + std::to_string(doc.status) +
                 " X\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(doc.body.size()) +
-                "\r\nConnection: close\r\n\r\n" + doc.body;
-            ::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
+                (doc.location.empty() ? "" : "\r\nLocation: " + doc.location) +
+                "\r\nConnection: close\r\n\r\n";
+            if (doc.trickleMs <= 0)
+            {
+                const auto reply = head + doc.body;
+                ::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
+            }
+            else
+            {
+                ::send(client, head.data(), head.size(), MSG_NOSIGNAL);
+                for (std::size_t i = 0; i < doc.body.size() && !shouldStop(); ++i)
+                {
+                    if (::send(client, doc.body.data() + i, 1, MSG_NOSIGNAL) != 1)
+                        break;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(doc.trickleMs));
+                }
+            }
         }
         ::close(client);
     }

@@ -57,12 +57,14 @@ TEST(VersionNumber, ComparesAgainstThePluginsVersion)
 
 TEST(VersionDocument, ScanTakesKnownStringsAndSkipsEverythingElse)
 {
-    const auto doc = scanVersionDocument(R"({
+    const auto scanned = scanVersionDocument(R"({
         "schema": {"nested": [1, {"version": "9.9.9"}]},
         "version": "1.2.0", "notes": "Faster \u00e9dition", "downloadUrl": "https://x.example/dl",
         "extra": [true, null, 1.5e3, "s"],
         "news": {"id": "n1", "text": "Hello", "url": "https://x.example/n", "ends": "2030-01-01", "more": {"id": "no"}}
     })");
+    ASSERT_TRUE(scanned);
+    const auto& doc = *scanned;
     EXPECT_TRUE(doc.hasVersion);
     EXPECT_EQ(doc.version, "1.2.0");
     EXPECT_EQ(doc.notes, juce::String::fromUTF8("Faster \xc3\xa9"
@@ -75,20 +77,21 @@ TEST(VersionDocument, ScanTakesKnownStringsAndSkipsEverythingElse)
 
     // Values of the wrong type are skipped, not coerced.
     const auto typed = scanVersionDocument(R"({"version": 2, "notes": ["a"], "news": "text"})");
-    EXPECT_FALSE(typed.hasVersion);
-    EXPECT_TRUE(typed.notes.isEmpty());
-    EXPECT_TRUE(typed.newsText.isEmpty());
+    ASSERT_TRUE(typed);
+    EXPECT_FALSE(typed->hasVersion);
+    EXPECT_TRUE(typed->notes.isEmpty());
+    EXPECT_TRUE(typed->newsText.isEmpty());
 
-    // A fault stops the scan; what came before it stays.
-    const auto cut = scanVersionDocument(R"({"version": "1.3.0", "notes": "ok", "downloadUrl": )");
-    EXPECT_EQ(cut.version, "1.3.0");
-    EXPECT_EQ(cut.notes, "ok");
-    const auto badBytes = scanVersionDocument("{\"version\": \"1.4\", \"notes\": \"\xff\xfe\"}");
-    EXPECT_EQ(badBytes.version, "1.4");
-    EXPECT_TRUE(badBytes.notes.isEmpty()) << "text that is not UTF-8 is a fault";
+    // Only a whole document is one: a cut, malformed or not-UTF-8 text gives nothing,
+    // however much of it read well.
+    for (const char* broken :
+         {R"({"version": "1.3.0", "notes": "ok", "downloadUrl": )", R"({"version": "9.9.9", "notes": )",
+          R"({"version": "1.3.0"} trailing)", R"({"version": "1.3.0"}{"version": "1.4.0"})",
+          "{\"version\": \"1.4\", \"notes\": \"\xff\xfe\"}"})
+        EXPECT_FALSE(scanVersionDocument(broken)) << broken;
 
     for (const char* notAnObject : {"", "[\"1.0\"]", "\"1.0\"", "<html>1.0</html>", "null"})
-        EXPECT_FALSE(scanVersionDocument(notAnObject).hasVersion) << notAnObject;
+        EXPECT_FALSE(scanVersionDocument(notAnObject)) << notAnObject;
 }
 
 TEST(UpdateResult, ADocumentReplacesTheResultAndAFailureOnlyMovesTheCheckTime)
@@ -130,6 +133,38 @@ TEST(UpdateResult, ADocumentReplacesTheResultAndAFailureOnlyMovesTheCheckTime)
     EXPECT_FALSE(noEnd.updateAvailable);
     EXPECT_EQ(noEnd.newsEndsMs, 0);
     EXPECT_FALSE(noEnd.hasCurrentNews(now)) << "a news item without an end never shows";
+}
+
+// A document's texts are kept to a length a person reads, cut between characters; a
+// link is refused, never cut. A hand-edited cache file is held to the same lengths.
+TEST(UpdateResult, TextsAreCutToAReadableLengthAndLongLinksRefused)
+{
+    const auto longText = [](const char* unit, int count)
+    {
+        std::string s;
+        for (int i = 0; i < count; ++i)
+            s += unit;
+        return s;
+    };
+    const auto accents = longText("\xc3\xa9", 450000); // 900 KB of two-byte characters
+    const auto link = "https://x.example/" + longText("a", kMaxTextLength);
+    const auto doc = R"({"version": ")" + longText("9", 5000) + R"(", "notes": ")" + longText("n", 5000) +
+                     R"(", "downloadUrl": ")" + link + R"(", "news": {"id": ")" + longText("i", 5000) +
+                     R"(", "text": ")" + accents + R"(", "url": ")" + link + R"(", "ends": "2099-01-01"}})";
+    const auto result = applyDocument({}, doc, "0.1.1", 1);
+    for (const auto* text : {&result.remoteVersion, &result.notes, &result.newsId, &result.newsText})
+        EXPECT_EQ(text->length(), kMaxTextLength);
+    EXPECT_EQ(result.newsText, juce::String::fromUTF8(accents.data(), kMaxTextLength * 2));
+    EXPECT_EQ(result.downloadUrl, "");
+    EXPECT_EQ(result.newsUrl, "");
+
+    TempHome home;
+    auto edited = result;
+    edited.newsText = juce::String::fromUTF8(accents.data(), static_cast<int>(accents.size()));
+    const auto file = Settings().cacheFile();
+    file.getParentDirectory().createDirectory();
+    ASSERT_TRUE(file.replaceWithText(juce::JSON::toString(edited.toVar())));
+    EXPECT_EQ(loadCache(file), result);
 }
 
 TEST(UpdateCache, FileHoldsExactlyTheNineKeysAndBadFilesReadEmpty)

@@ -8,6 +8,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include <cstdio>
+
 namespace vantrel::UpdateCheck
 {
 namespace
@@ -209,6 +211,94 @@ TEST_F(UpdateCheckerTest, ALocalFileAddressIsReadFromDisk)
     EXPECT_EQ(checker.getResult().newsText, "Hi");
     EXPECT_TRUE(checker.getResult().newsUrl.isEmpty());
     EXPECT_FALSE(checker.getResult().hasCurrentNews(juce::Time::currentTimeMillis()));
+}
+
+} // namespace
+} // namespace vantrel::UpdateCheck
+
+namespace vantrel::UpdateCheck
+{
+namespace
+{
+
+// A redirect may not take the check off https, and no server holds it past its deadline:
+// either way the check fails as any failed check does, keeping the previous result.
+TEST_F(UpdateCheckerTest, RedirectsOffHttpsAndFetchesPastTheDeadlineAreFailedChecks)
+{
+    Cache previous;
+    previous.remoteVersion = "0.1.5";
+    previous.downloadUrl = "https://vantrel.example/get";
+    previous.updateAvailable = true;
+    previous.lastCheckedAtMs = 1000;
+    saveCache(Settings().cacheFile(), previous);
+
+    const auto good = server.url("/good.json");
+    server.serve("/good.json", {200, kGoodDocument});
+    LocalHttpServer::Document toHttp{302, ""};
+    toHttp.location = good;
+    server.serve("/to-http.json", toHttp);
+    LocalHttpServer::Document relative{301, ""};
+    relative.location = "/good.json"; // stays on http: refused as well
+    server.serve("/relative.json", relative);
+    // 200 bytes a second, above curl's low-speed limit: 20 s for the whole text.
+    LocalHttpServer::Document trickle{200, std::string(4000, ' ') + kGoodDocument};
+    trickle.trickleMs = 5;
+    server.serve("/trickle.json", trickle);
+
+    for (const char* path : {"/to-http.json", "/relative.json", "/trickle.json"})
+    {
+        saveCache(Settings().cacheFile(), previous);
+        auto settings = settingsFor(server.url(path));
+        settings.deadlineMs = 1000;
+        Checker checker(owner, settings);
+        const auto t0 = juce::Time::getMillisecondCounter();
+        checker.requestUpdateCheck(true);
+        ASSERT_TRUE(vantrel::test::runMessagesUntil(
+            [&] { return checker.getResult().lastCheckedAtMs != 1000; }, 10000))
+            << path;
+        const auto took = juce::Time::getMillisecondCounter() - t0;
+        EXPECT_LT(took, 4000u) << path << " took " << took << " ms";
+        std::printf("%s: failed check after %u ms\n", path, static_cast<unsigned>(took));
+        auto expected = previous;
+        expected.lastCheckedAtMs = checker.getResult().lastCheckedAtMs;
+        EXPECT_EQ(checker.getResult(), expected) << path;
+    }
+    const auto t0 = juce::Time::getMillisecondCounter();
+    EXPECT_EQ(fetchDocument(server.url("/trickle.json"), {}, 1000), "");
+    EXPECT_GE(juce::Time::getMillisecondCounter() - t0, 900u)
+        << "the trickle is cut by the deadline, not before";
+    EXPECT_EQ(fetchDocument(server.url("/to-http.json")), "") << "the default deadline refuses it too";
+    EXPECT_NE(fetchDocument(good), "") << "the first address may be http (a test's or a setting's)";
+}
+
+TEST(RedirectTarget, ResolvesAgainstTheAddressItCameFrom)
+{
+    const juce::String from = "https://a.example/dir/v.json?x=1";
+    EXPECT_EQ(redirectTarget(from, "https://b.example/w.json"), "https://b.example/w.json");
+    EXPECT_EQ(redirectTarget(from, "http://b.example/w.json"), "http://b.example/w.json");
+    EXPECT_EQ(redirectTarget(from, "//c.example/w.json"), "https://c.example/w.json");
+    EXPECT_EQ(redirectTarget(from, "/root.json"), "https://a.example/root.json");
+    EXPECT_EQ(redirectTarget(from, "other.json"), "https://a.example/dir/other.json");
+    EXPECT_EQ(redirectTarget("https://a.example", "w.json"), "https://a.example/w.json");
+    EXPECT_EQ(redirectTarget("http://127.0.0.1:9/v", "/w"), "http://127.0.0.1:9/w");
+}
+
+// A document cut short by the size limit is no document: the earlier result stands.
+TEST_F(UpdateCheckerTest, ADocumentCutAtTheSizeLimitIsAFailedCheck)
+{
+    Cache previous;
+    previous.remoteVersion = "0.1.5";
+    previous.downloadUrl = "https://vantrel.example/get";
+    previous.lastCheckedAtMs = 1000;
+    saveCache(Settings().cacheFile(), previous);
+
+    server.serve("/huge.json",
+                 {200, R"({"version": "9.9.9", "notes": ")" + std::string(2 << 20, 'n') + "\"}"});
+    Checker checker(owner, settingsFor(server.url("/huge.json")));
+    checker.requestUpdateCheck(true);
+    ASSERT_TRUE(vantrel::test::runMessagesUntil([&] { return checker.getResult().lastCheckedAtMs != 1000; }));
+    EXPECT_EQ(checker.getResult().remoteVersion, "0.1.5");
+    EXPECT_EQ(checker.getResult().downloadUrl, "https://vantrel.example/get");
 }
 
 } // namespace

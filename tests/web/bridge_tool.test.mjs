@@ -78,6 +78,18 @@ test('answers every line, keeps going after bad ones, ends with its input', { sk
     await bridge.close();
 }));
 
+test('lines nested far past the limit are refused and the tool goes on', { skip: !tool }, withHome(async (home) => {
+    const bridge = start(home);
+    const deep = (depth) => '['.repeat(depth) + ']'.repeat(depth);
+    assert.match((await bridge.send(deep(100000))).answer.error, /JSON/);
+    assert.match((await bridge.send(`{"call":"ready","args":[${deep(100000)}]}`)).answer.error, /JSON/);
+    // Within the limit (64 levels, the line's own object and argument list included) a call goes through.
+    const near = await bridge.send(`{"call":"ready","args":[${deep(62)}]}`);
+    assert.deepEqual(near.answer, { result: true });
+    assert.equal((await bridge.send({ call: 'hello' })).answer.result.state.slots.length, 12);
+    await bridge.close();
+}));
+
 test('play reports run while the transport plays and stop once it stops', { skip: !tool }, withHome(async (home) => {
     const bridge = start(home);
     await bridge.send({ call: 'hello' });

@@ -1,6 +1,7 @@
 #include "editor/native/SettingsPanel.h"
 
 #include "editor/native/ZovuvozTheme.h"
+#include "storage/Links.h"
 #include "storage/UiSettings.h"
 
 #include <algorithm>
@@ -33,10 +34,7 @@ SettingsPanel::SettingsPanel(ZavidezEdereveva& owner) : processor(owner)
 
     checkButton.onClick = [this] { processor.getUpdateChecker().requestUpdateCheck(true); };
     downloadButton.onClick = [this]
-    {
-        juce::URL(UpdateCheck::downloadAddress(processor.getUpdateChecker().getResult()))
-            .launchInDefaultBrowser();
-    };
+    { Links::open(UpdateCheck::downloadAddress(processor.getUpdateChecker().getResult())); };
     doneButton.onClick = [this]
     {
         if (onDone)

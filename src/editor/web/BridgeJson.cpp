@@ -1,107 +1,14 @@
 #include "editor/web/BridgeJson.h"
 
-#include <nlohmann/json.hpp>
+#include "storage/JsonText.h"
 
-#include <charconv>
-#include <cmath>
-#include <cstdio>
+#include <nlohmann/json.hpp>
 
 namespace vantrel::BridgeJson
 {
 
 namespace
 {
-
-void writeHexUnit(juce::String& out, juce::uint32 unit)
-{
-    static constexpr char digits[] = "0123456789abcdef";
-    char text[7] = {'\\',
-                    'u',
-                    digits[(unit >> 12) & 15],
-                    digits[(unit >> 8) & 15],
-                    digits[(unit >> 4) & 15],
-                    digits[unit & 15],
-                    0};
-    out += text;
-}
-
-void writeString(juce::String& out, const juce::String& text, bool asciiOnly)
-{
-    out += '"';
-    juce::String plain; // runs of characters written as they are, appended in one go
-    auto flush = [&]
-    {
-        out += plain;
-        plain.clear();
-    };
-    for (auto p = text.getCharPointer(); !p.isEmpty();)
-    {
-        const auto c = static_cast<juce::uint32>(p.getAndAdvance());
-        if (c == '"' || c == '\\')
-        {
-            flush();
-            out += c == '"' ? "\\\"" : "\\\\";
-        }
-        else if (c < 0x20 || (asciiOnly && c >= 0x7f))
-        {
-            flush();
-            if (c >= 0x10000)
-            {
-                const auto v = c - 0x10000;
-                writeHexUnit(out, 0xd800 + (v >> 10));
-                writeHexUnit(out, 0xdc00 + (v & 0x3ff));
-            }
-            else
-                writeHexUnit(out, c);
-        }
-        else
-            plain += static_cast<juce::juce_wchar>(c);
-    }
-    flush();
-    out += '"';
-}
-
-void writeValue(juce::String& out, const juce::var& v, bool asciiOnly)
-{
-    if (v.isVoid() || v.isUndefined())
-        out += "null";
-    else if (v.isBool())
-        out += static_cast<bool>(v) ? "true" : "false";
-    else if (v.isInt() || v.isInt64())
-        out += juce::String(static_cast<juce::int64>(v));
-    else if (v.isDouble())
-        out += number(static_cast<double>(v));
-    else if (v.isString())
-        writeString(out, v.toString(), asciiOnly);
-    else if (auto* array = v.getArray())
-    {
-        out += '[';
-        for (int i = 0; i < array->size(); ++i)
-        {
-            if (i > 0)
-                out += ',';
-            writeValue(out, array->getReference(i), asciiOnly);
-        }
-        out += ']';
-    }
-    else if (auto* object = v.getDynamicObject())
-    {
-        out += '{';
-        bool first = true;
-        for (const auto& property : object->getProperties())
-        {
-            if (!first)
-                out += ',';
-            first = false;
-            writeString(out, property.name.toString(), asciiOnly);
-            out += ':';
-            writeValue(out, property.value, asciiOnly);
-        }
-        out += '}';
-    }
-    else
-        out += "null"; // methods and binary data have no JSON form
-}
 
 juce::var toVar(const nlohmann::ordered_json& j)
 {
@@ -145,28 +52,13 @@ juce::var toVar(const nlohmann::ordered_json& j)
 
 juce::String number(double value)
 {
-    if (!std::isfinite(value))
-        return "null";
-    if (std::abs(value) >= 1e21)
-    {
-        // Beyond this the page writes the shortest round-trip form with an exponent.
-        char text[32];
-        auto result = std::to_chars(text, text + sizeof(text), value);
-        return juce::String(text, static_cast<size_t>(result.ptr - text));
-    }
-    char text[64];
-    std::snprintf(text, sizeof(text), "%.15f", value);
-    juce::String s(text);
-    s = s.trimCharactersAtEnd("0").trimCharactersAtEnd(".");
-    return s == "-0" ? juce::String("0") : s;
+    return JsonText::fixedNumber(value);
 }
 
 juce::String write(const juce::var& value, bool asciiOnly)
 {
-    juce::String out;
-    out.preallocateBytes(256);
-    writeValue(out, value, asciiOnly);
-    return out;
+    const auto text = JsonText::write(value, {asciiOnly, false, true});
+    return juce::String::fromUTF8(text.data(), static_cast<int>(text.size()));
 }
 
 juce::String pack(const juce::var& value)
@@ -176,6 +68,9 @@ juce::String pack(const juce::var& value)
 
 std::optional<juce::var> parse(const juce::String& text)
 {
+    // The conversion below, and juce::var itself, recurse once per level.
+    if (!JsonText::nestsWithin(JsonText::bytesOf(text)))
+        return std::nullopt;
     const auto json = nlohmann::ordered_json::parse(text.toStdString(), nullptr, false);
     if (json.is_discarded())
         return std::nullopt;

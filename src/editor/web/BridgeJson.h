@@ -32,8 +32,8 @@ juce::String pack(const juce::var& value);
 juce::String number(double value);
 
 /**
- * Parses JSON text, joining surrogate pairs. Empty when the text is
- * not valid JSON. [any thread]
+ * Parses JSON text, joining surrogate pairs. Empty when the text is not valid
+ * JSON or nests deeper than JsonText::kMaxDepth. [any thread]
  */
 std::optional<juce::var> parse(const juce::String& text);
 

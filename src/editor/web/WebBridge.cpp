@@ -1,6 +1,7 @@
 #include "editor/web/WebBridge.h"
 
 #include "editor/web/BridgeJson.h"
+#include "storage/Links.h"
 #include "storage/UiSettings.h"
 #include "ui/model/Clipboard.h"
 #include "ui/model/PatternText.h"
@@ -176,7 +177,7 @@ juce::var WebBridge::dispatch(const juce::String& name, Args args)
     if (name == "openNews")
     {
         const auto& url = processor.getUpdateChecker().getResult().newsUrl;
-        if (url.startsWith("https://"))
+        if (Links::isOpenable(url))
             services.openInBrowser(url);
         return true;
     }

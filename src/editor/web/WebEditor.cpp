@@ -2,6 +2,7 @@
 
 #include "editor/web/BridgeJson.h"
 #include "editor/web/PageContract.h"
+#include "storage/Links.h"
 #include "storage/UiSettings.h"
 
 #include <cmath>
@@ -90,7 +91,7 @@ void WebEditor::setClipboardText(const juce::String& text)
 
 void WebEditor::openInBrowser(const juce::String& address)
 {
-    juce::URL(address).launchInDefaultBrowser();
+    Links::open(address);
 }
 
 void WebEditor::scaleChanged(float scale)
