@@ -3,15 +3,12 @@
 // have a tile per shape group (volume also "Draw" for levels) and Slice. The options row
 // and the Plays and Wet knobs under the pattern are rebuilt with it on every render.
 import { kindOf, selectedBlocks } from './blockkinds.mjs';
+import { FILTER_GROUPS, VOLUME_GROUPS } from './colours.mjs';
 import { createOptions } from './options.mjs';
 import { createPlays, createWet } from './plays.mjs';
 import { paintWithTool } from './toolpaint.mjs';
 
 export const SHORT_GROUPS = { 'Trance & house': 'Trance', 'Saws & tremolos': 'Saws' };
-export const VOLUME_GROUP_COLOURS = {
-    Level: '#a6d4ff', Fades: '#5ee6b8', Pumps: '#6ea8fe', Gates: '#4d74ff', 'Trance & house': '#9b7bff', 'Saws & tremolos': '#d98cff',
-};
-export const FILTER_GROUP_COLOURS = { Sweeps: '#d9b98c', Tones: '#ead27e', Wobbles: '#e8a273', Crush: '#e07a62', Drive: '#c25d55' };
 const LEVEL = 'Level'; // the volume group that "Draw" stands for
 const LANE_MODES = { 1: 'mute', 2: 'filter' };
 
@@ -113,7 +110,7 @@ export function createTools(page) {
 
     function laneTiles(lane) {
         const modeId = LANE_MODES[lane];
-        const colours = lane === 1 ? VOLUME_GROUP_COLOURS : FILTER_GROUP_COLOURS;
+        const colours = lane === 1 ? VOLUME_GROUPS : FILTER_GROUPS;
         const picked = tool.lanes[lane];
         const out = [];
         if (lane === 1) out.push(tile('Draw', colours[LEVEL], picked === 'draw', lane, 'draw'));
