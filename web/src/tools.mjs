@@ -24,7 +24,7 @@ export function createTools(page) {
     const modeOf = (id) => cat.modes.find((m) => m.id === id);
     for (const m of cat.modes) tool.variants[m.id] ??= m.defaultVariant;
     const groupOfVariant = (modeId, v) => modeOf(modeId)?.variants[v]?.group || '';
-    const firstCurve = cat.curves.length ? cat.curves[0].text : '0~0/192~0';
+    const firstCurve = cat.curves.length ? cat.curves[0].text : `0~0/${cat.curveUnit}~0`;
     Object.assign(tool, {
         mode: tool.mode ?? 'repeat',
         speed: null,
