@@ -1,5 +1,6 @@
 // The editor page: starts the model, picks the backend (the plug-in's bridge, else the
 // page's own), builds the parts and re-renders them whenever the backend reports a change.
+import { createActions } from './actions.mjs';
 import { createAppBar } from './appbar.mjs';
 import { backend as juceBackend, connect } from './bridge.mjs';
 import { browserBackend, nativeBackend } from './backend.mjs';
@@ -223,6 +224,7 @@ async function main() {
         backend.ready(report);
     }
 
+    page.actions = createActions(page);
     page.grid = createGrid(document.getElementById('grid'), page);
     page.settings = createSettings(page, hello);
     page.chain = createChain(page);

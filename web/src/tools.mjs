@@ -48,12 +48,10 @@ export function createTools(page) {
     const tiles = document.getElementById('tools');
     const what = document.getElementById('what');
     const options = createOptions(page);
-    page.applyRhythm = (text) => options.applyRhythm(text);
-    page.userCurveShown = () => options.userCurveShown();
     const plays = createPlays(page);
     const wet = createWet(page);
     const deleteButton = document.getElementById('deleteBlocks');
-    deleteButton.addEventListener('click', () => page.deleteSelection?.());
+    deleteButton.addEventListener('click', () => page.actions.deleteSelection());
 
     const selection = () => selectedBlocks(page.model.parse(page.shownText()), page.ui.sel);
 
@@ -135,6 +133,8 @@ export function createTools(page) {
     }
 
     return {
+        applyRhythm: (text) => options.applyRhythm(text),
+        userCurveShown: () => options.userCurveShown(),
         /** What a drag in `lane` draws: a mode id, "draw", a group, "normal" for Slice, or null for nothing. */
         laneTool(lane) {
             return lane === 0 ? tool.mode : tool.lanes[lane];
