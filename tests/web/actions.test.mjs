@@ -1,4 +1,4 @@
-// The page's actions under Node, on the real pattern model (build/web/model.js, made by
+// The page's actions and store under Node, on the real pattern model (build/web/model.js, made by
 // scripts/build-web.sh) and a page of plain state: no browser.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -7,6 +7,7 @@ import { fileURLToPath } from 'node:url';
 import { createActions, layerActionAllowed } from '../../web/src/actions.mjs';
 import { layersOf, withLayer } from '../../web/src/layers.mjs';
 import { wrapModel } from '../../web/src/model.mjs';
+import { createStore } from '../../web/src/store.mjs';
 
 const modelJs = fileURLToPath(new URL('../../build/web/model.js', import.meta.url));
 const model = wrapModel(await createRequire(import.meta.url)(modelJs)());
@@ -26,7 +27,6 @@ function pageOn(slotText, { layer = 0, sel = null } = {}) {
         shownText: () => layersOf(S.slots[0])[shown],
         setSlotText: (text) => (S.slots[0] = text),
         setPattern: (text) => (S.slots[0] = withLayer(S.slots[0], shown, model.parse(text).text)),
-        tools: { applyRhythm: (text) => text === '1/16', userCurveShown: () => 'Mine' },
     };
     return { page, actions: createActions(page), slot: () => S.slots[0], shown: () => shown };
 }
@@ -86,4 +86,21 @@ test('layer actions: what each does to the slot and the shown layer, and when ea
         assert.deepEqual(layersOf(slot()), want.map((t) => model.parse(t).text), `${action} on ${layers.length} showing ${layer}`);
         assert.equal(shown(), wantShown, `${action}: the layer shown after`);
     }
+});
+
+test('the store: a slice changes by fields or by a function, and only a real change is heard', () => {
+    const store = createStore({ options: { userCurve: null }, view: { focus: 0, sel: null } });
+    const heard = [];
+    const stop = store.subscribe('options', (value, old) => heard.push([old.userCurve, value.userCurve]));
+    store.subscribe('view', () => heard.push('view'));
+    assert.equal(store.update('options', { userCurve: 'Mine' }), true);
+    assert.equal(store.update('options', { userCurve: 'Mine' }), false, 'the same fields again');
+    assert.equal(store.update('options', (old) => ({ ...old, userCurve: null })), true);
+    stop();
+    store.update('options', { userCurve: 'Other' });
+    assert.deepEqual(heard, [[null, 'Mine'], ['Mine', null]], 'one slice is not told of another, nor after it stops listening');
+    assert.deepEqual(store.get('options'), { userCurve: 'Other' });
+    assert.deepEqual(store.get('view'), { focus: 0, sel: null });
+    assert.throws(() => store.get('tool'), /no slice "tool"/);
+    assert.throws(() => store.update('tool', {}), /no slice "tool"/);
 });

@@ -89,10 +89,5 @@ export function createActions(page) {
         applyRhythm(text) {
             return page.tools.applyRhythm(text);
         },
-
-        /** The name of the user's curve the options row shows lit, else null. */
-        userCurveShown() {
-            return page.tools.userCurveShown();
-        },
     };
 }

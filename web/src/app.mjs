@@ -17,6 +17,7 @@ import { createRow } from './row.mjs';
 import { applySides } from './sides.mjs';
 import { createSettings } from './settings.mjs';
 import { createShape } from './shape.mjs';
+import { createStore } from './store.mjs';
 import { createTools } from './tools.mjs';
 import { createFind } from './find.mjs';
 import { createLoader } from './loader.mjs';
@@ -224,6 +225,8 @@ async function main() {
         backend.ready(report);
     }
 
+    // State more than one module reads: the options row writes which user curve it shows lit.
+    page.store = createStore({ options: { userCurve: null } });
     page.actions = createActions(page);
     page.grid = createGrid(document.getElementById('grid'), page);
     page.settings = createSettings(page, hello);

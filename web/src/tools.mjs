@@ -134,7 +134,6 @@ export function createTools(page) {
 
     return {
         applyRhythm: (text) => options.applyRhythm(text),
-        userCurveShown: () => options.userCurveShown(),
         /** What a drag in `lane` draws: a mode id, "draw", a group, "normal" for Slice, or null for nothing. */
         laneTool(lane) {
             return lane === 0 ? tool.mode : tool.lanes[lane];
