@@ -31,10 +31,10 @@ const Json& catalogDoc()
 
 TEST(CatalogJson, TopLevelKeysInOrder)
 {
-    const std::vector<std::string> want{"steps",          "ticksPerStep",   "slots",          "modes",
-                                        "lengths",        "categories",     "patterns",       "curves",
-                                        "rhythms",        "glides",         "curveUnit",      "curveMaxLag",
-                                        "curveMaxPoints", "curveFitPoints", "curveCycleUnit", "bank"};
+    const std::vector<std::string> want{
+        "steps",          "ticksPerStep",   "slots",          "modes",           "lengths",   "categories",
+        "patterns",       "curves",         "rhythms",        "glides",          "curveUnit", "curveMaxLag",
+        "curveMaxPoints", "curveFitPoints", "curveCycleUnit", "clipboardPrefix", "bank"};
     const Json& doc = catalogDoc();
     EXPECT_EQ(keysOf(doc), want);
     EXPECT_EQ(doc["steps"], 16);
@@ -45,6 +45,7 @@ TEST(CatalogJson, TopLevelKeysInOrder)
     EXPECT_EQ(doc["curveMaxPoints"], 96);
     EXPECT_EQ(doc["curveFitPoints"], 32);
     EXPECT_EQ(doc["curveCycleUnit"], 48);
+    EXPECT_EQ(doc["clipboardPrefix"], "Vantrel pattern: ");
     // Whole beats print as integers, as "%.6g" would.
     EXPECT_NE(
         vantrel::catalog::catalogJson().find(

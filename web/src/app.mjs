@@ -1,5 +1,6 @@
 // The editor page: starts the model, picks the backend (the plug-in's bridge, else the
 // page's own), builds the parts and re-renders them whenever the backend reports a change.
+import { createActions } from './actions.mjs';
 import { createAppBar } from './appbar.mjs';
 import { backend as juceBackend, connect } from './bridge.mjs';
 import { browserBackend, nativeBackend } from './backend.mjs';
@@ -16,6 +17,7 @@ import { createRow } from './row.mjs';
 import { applySides } from './sides.mjs';
 import { createSettings } from './settings.mjs';
 import { createShape } from './shape.mjs';
+import { createStore } from './store.mjs';
 import { createTools } from './tools.mjs';
 import { createFind } from './find.mjs';
 import { createLoader } from './loader.mjs';
@@ -223,6 +225,9 @@ async function main() {
         backend.ready(report);
     }
 
+    // State more than one module reads: the options row writes which user curve it shows lit.
+    page.store = createStore({ options: { userCurve: null } });
+    page.actions = createActions(page);
     page.grid = createGrid(document.getElementById('grid'), page);
     page.settings = createSettings(page, hello);
     page.chain = createChain(page);

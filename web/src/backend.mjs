@@ -210,12 +210,12 @@ export function browserBackend(model, storage = globalThis.localStorage) {
         setScale: (scale) => Promise.resolve(scale),
         showLayer: () => Promise.resolve(true),
         copy(text) {
-            clipboard = 'Vantrel pattern: ' + text;
+            clipboard = model.catalog.clipboardPrefix + text;
             return Promise.resolve(true);
         },
         paste() {
             const text = clipboard.trim();
-            const prefix = 'Vantrel pattern: ';
+            const prefix = model.catalog.clipboardPrefix;
             return Promise.resolve(text.startsWith(prefix) ? model.parse(text.slice(prefix.length)).text : '');
         },
         ready: () => Promise.resolve(true),

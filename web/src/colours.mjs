@@ -1,22 +1,24 @@
-// Colours the canvases use: the style sheet's tokens and each block's colour.
+// Colours the canvases use: the style sheet's tokens (app.css :root holds the named and mode
+// colours once) and each block's colour. The shape groups' colours and the drawn volume
+// block's are kept here only; the tool tiles, the finder and the loader import them.
 
 export const VOLUME_GROUPS = {
     Level: '#a6d4ff', Fades: '#5ee6b8', Pumps: '#6ea8fe', Gates: '#4d74ff',
     'Trance & house': '#9b7bff', 'Saws & tremolos': '#d98cff',
 };
 export const FILTER_GROUPS = { Sweeps: '#d9b98c', Tones: '#ead27e', Wobbles: '#e8a273', Crush: '#e07a62', Drive: '#c25d55' };
-const FILTER_LANE = '#d9b98c';
-const DRAWN_VOLUME = '#dbe7ff';
+export const DRAWN_VOLUME = '#dbe7ff';
+
+export const TOKEN_NAMES = ['bg', 'panel', 'raised', 'edge', 'lane', 'step', 'beat', 'fg', 'muted', 'ink', 'accent', 'warn', 'good'];
+export const MODE_TOKENS = ['repeat', 'half', 'reverse', 'scratch', 'stop', 'start', 'custom', 'mute', 'normal', 'filter'];
 
 /** The style sheet's custom properties, read once. */
 export function readTokens(root = document.documentElement) {
     const style = getComputedStyle(root);
     const get = (name) => style.getPropertyValue('--' + name).trim();
     const tokens = {};
-    for (const name of ['bg', 'panel', 'raised', 'edge', 'lane', 'step', 'beat', 'fg', 'muted', 'ink', 'accent', 'warn', 'good'])
-        tokens[name] = get(name);
-    for (const mode of ['repeat', 'half', 'reverse', 'scratch', 'stop', 'start', 'custom', 'mute', 'normal'])
-        tokens['m-' + mode] = get('m-' + mode);
+    for (const name of TOKEN_NAMES) tokens[name] = get(name);
+    for (const mode of MODE_TOKENS) tokens['m-' + mode] = get('m-' + mode);
     return tokens;
 }
 
@@ -26,8 +28,8 @@ export function blockColour(block, cat, tokens) {
     const group = mode && mode.variants[block.variant] ? mode.variants[block.variant].group : '';
     if (block.mode === 'mute') return VOLUME_GROUPS[group] || tokens['m-mute'];
     if (block.mode === 'drawn') return DRAWN_VOLUME;
-    if (block.mode === 'filter') return FILTER_GROUPS[group] || FILTER_LANE;
-    if (block.mode === 'filterdrawn') return FILTER_GROUPS[block.shape] || FILTER_LANE;
+    if (block.mode === 'filter') return FILTER_GROUPS[group] || tokens['m-filter'];
+    if (block.mode === 'filterdrawn') return FILTER_GROUPS[block.shape] || tokens['m-filter'];
     // A drawn time block that plays as a tool (a rhythm, a glide) keeps that tool's colour.
     if (block.mode === 'custom' && block.from) return tokens['m-' + block.from] || tokens['m-custom'];
     return tokens['m-' + block.mode] || tokens.fg;

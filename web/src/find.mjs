@@ -96,7 +96,7 @@ export function createFind(page) {
                         label: r.name === r.text ? r.text : `${r.name} (${r.text})`,
                         pick: () => {
                             // A rhythm's staircase is the options row's to draw; with nothing it can apply, the tool takes it.
-                            if (page.applyRhythm && page.applyRhythm(r.text)) return;
+                            if (page.actions.applyRhythm(r.text)) return;
                             setTool({ mode: 'repeat', rhythm: r.text });
                         },
                     })),

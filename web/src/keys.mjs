@@ -32,11 +32,7 @@ export function installKeys(page) {
         action(text, sel);
     }
 
-    const remove = () => withSelection((text, sel) => {
-        page.ui.sel = null;
-        page.setPattern(model.erase(text, sel.start, sel.end, sel.lanes));
-    });
-    page.deleteSelection = remove; // the Delete button beside the options does the same
+    const remove = () => page.actions.deleteSelection();
     const copy = () => withSelection((text, sel) => (page.ui.snippet = model.lift(text, sel.start, sel.end, sel.lanes)));
     /** A snippet lands at the step under the pointer, else right after the selection, else at the start. */
     function paste(snippet = page.ui.snippet, atPointer = true) {
@@ -75,11 +71,11 @@ export function installKeys(page) {
             remove();
         } else if (mod && key === 'v') paste();
         else if (event.altKey && (event.key === 'ArrowLeft' || event.key === 'ArrowRight'))
-            page.nudge((event.key === 'ArrowLeft' ? -1 : 1) * (event.shiftKey ? 1 : cat.ticksPerStep));
+            page.actions.nudge((event.key === 'ArrowLeft' ? -1 : 1) * (event.shiftKey ? 1 : cat.ticksPerStep));
         else if (event.key === '[') step(-1);
         else if (event.key === ']') step(1);
-        else if (event.key === '{') page.layerAction('left');
-        else if (event.key === '}') page.layerAction('right');
+        else if (event.key === '{') page.actions.layerAction('left');
+        else if (event.key === '}') page.actions.layerAction('right');
         else return;
         event.preventDefault();
     });

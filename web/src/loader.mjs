@@ -1,20 +1,19 @@
 // The pattern loader (Ctrl or Cmd with O): the patterns or the gates of every category in
 // one picker. Hovering a tile shows that pattern on the grid until the loader closes (in a
 // browser the preview also hears it); a click loads it.
-import { blockColour } from './colours.mjs';
+import { VOLUME_GROUPS, blockColour } from './colours.mjs';
 import { openPicker } from './picker.mjs';
 import { factoryGates, withGate } from './presets.mjs';
 import { MY_GATES, MY_PATTERNS } from './prompt.mjs';
 
-const USER_COLOUR = '#ffb340';
-const FACTORY_COLOUR = '#8f929c';
-const GATE_COLOUR = '#4d74ff';
 const MIN_GRID = 230; // px the grid keeps while the loader is open: every lane stays readable
 const LOADER_ROOM = 200; // px the grid gives the loader, when it has them
 
 export function createLoader(page) {
     const { model, cat } = page;
     const gates = factoryGates(cat, model);
+    // The user's own groups are headed in the accent, the factory's gates in the Gates shapes' colour.
+    const userColour = page.tokens.accent;
 
     /** What the grid and the preview show while a tile is hovered. */
     function peek(text) {
@@ -26,7 +25,7 @@ export function createLoader(page) {
     /** A factory category's heading takes the colour of its first pattern's first block. */
     function leadColour(entries) {
         const first = entries.length ? model.parse(entries[0].text.split(';')[0]).blocks[0] : null;
-        return first ? blockColour(first, cat, page.tokens) : FACTORY_COLOUR;
+        return first ? blockColour(first, cat, page.tokens) : page.tokens.muted;
     }
 
     /** One group a category: the user's own categories first, then the factory's, each with the user's patterns filed in it first. */
@@ -34,7 +33,7 @@ export function createLoader(page) {
         const mine = page.backend.library.patterns || [];
         const categoryOf = (p) => p.category || MY_PATTERNS;
         const own = [...new Set([MY_PATTERNS, ...mine.map(categoryOf)])].filter((c) => !cat.categories.includes(c));
-        const groups = own.map((category) => ({ title: category, colour: USER_COLOUR, entries: mine.filter((p) => categoryOf(p) === category) }));
+        const groups = own.map((category) => ({ title: category, colour: userColour, entries: mine.filter((p) => categoryOf(p) === category) }));
         for (const category of cat.categories) {
             const factory = cat.patterns.filter((p) => p.category === category);
             groups.push({ title: category, colour: leadColour(factory), entries: [...mine.filter((p) => categoryOf(p) === category), ...factory] });
@@ -60,7 +59,7 @@ export function createLoader(page) {
         const all = { ...gates, [MY_GATES]: page.backend.library.gates || [] };
         return Object.entries(all).map(([title, entries]) => ({
             title,
-            colour: title === MY_GATES ? USER_COLOUR : GATE_COLOUR,
+            colour: title === MY_GATES ? userColour : VOLUME_GROUPS.Gates,
             items: entries.map((g) => ({
                 label: g.name,
                 text: g.text,

@@ -36,7 +36,7 @@ export function createOptions(page) {
     const modeOf = (id) => cat.modes.find((m) => m.id === id);
     const TICKS = cat.steps * cat.ticksPerStep;
     let selected = [];
-    let userCurveShown = null; // the name of the user's curve the Custom options show lit, else null
+    let userCurve = null; // the name of the user's curve the Custom options show lit, else null
     // More options than fit scroll sideways, with the wheel too.
     el.addEventListener(
         'wheel',
@@ -175,7 +175,7 @@ export function createOptions(page) {
         if (selected.length === 1 && first) out.push(button('Edit curve', false, () => page.shape?.open(first.index)));
         out.push(sep());
         const userShown = user.find(isShown);
-        userCurveShown = userShown ? userShown.name : null;
+        userCurve = userShown ? userShown.name : null;
         if (!known.some(isShown)) out.push(button('Your curve', true, () => {}));
         for (const c of known) out.push(button(c.name, isShown(c), () => pickCurve(c.text)));
         return out;
@@ -272,11 +272,9 @@ export function createOptions(page) {
             pickRhythm(r);
             return true;
         },
-        /** The user's curve the options show lit (Custom), which "Delete curve" deletes; else null. */
-        userCurveShown: () => userCurveShown,
         render(current, lane) {
             selected = current;
-            userCurveShown = null;
+            userCurve = null;
             const first = selected[0] || null;
             let kind = null;
             if (first) kind = kindOf(first);
@@ -298,6 +296,8 @@ export function createOptions(page) {
             if (lit && lit.offsetLeft + lit.offsetWidth > el.scrollLeft + el.clientWidth) el.scrollLeft = lit.offsetLeft + lit.offsetWidth - el.clientWidth + 24;
             else if (lit && lit.offsetLeft < el.scrollLeft) el.scrollLeft = lit.offsetLeft;
             showMore();
+            // "Delete curve" deletes the user's curve lit here.
+            page.store.update('options', { userCurve });
         },
     };
 }

@@ -1,6 +1,7 @@
 // The pattern row: layer tabs, the pattern's name and menu, previous/next, dice and vary,
 // the length box and the knobs.
-import { layersOf, MAX_LAYERS } from './layers.mjs';
+import { layerActionAllowed } from './actions.mjs';
+import { layersOf } from './layers.mjs';
 import { makeKnob } from './knob.mjs';
 import { showMenu } from './menu.mjs';
 
@@ -43,48 +44,6 @@ export function createRow(page) {
     $('vary').addEventListener('click', () => randomise('vary'));
 
     // Layers ----------------------------------------------------------------------
-    function editLayers(change) {
-        const S = page.S();
-        const layers = layersOf(S.slots[S.slot]);
-        const shown = change(layers, page.layer());
-        page.setLayer(shown);
-        page.setSlotText(layers.join(';'));
-    }
-    const layerActions = {
-        add: (layers, shown) => {
-            layers.push(model.parse(model.parse(layers[shown]).length + '|').text);
-            return layers.length - 1;
-        },
-        duplicate: (layers, shown) => {
-            layers.splice(shown + 1, 0, layers[shown]);
-            return shown + 1;
-        },
-        remove: (layers, shown) => {
-            layers.splice(shown, 1);
-            return Math.max(0, shown - 1);
-        },
-        left: (layers, shown) => {
-            layers.splice(shown - 1, 0, layers.splice(shown, 1)[0]);
-            return shown - 1;
-        },
-        right: (layers, shown) => {
-            layers.splice(shown + 1, 0, layers.splice(shown, 1)[0]);
-            return shown + 1;
-        },
-    };
-    const canDo = (action, count, shown) =>
-        ({
-            add: count < MAX_LAYERS,
-            duplicate: count < MAX_LAYERS,
-            remove: count > 1,
-            left: shown > 0,
-            right: shown < count - 1,
-        })[action];
-    page.layerAction = (action) => {
-        const count = layersOf(page.S().slots[page.S().slot]).length;
-        if (canDo(action, count, page.layer())) editLayers(layerActions[action]);
-    };
-
     function renderLayers() {
         const count = layersOf(page.S().slots[page.S().slot]).length;
         const shown = page.layer();
@@ -108,11 +67,11 @@ export function createRow(page) {
             showMenu(
                 more,
                 [
-                    { label: 'Add layer', action: () => page.layerAction('add'), disabled: !canDo('add', count, shown) },
-                    { label: 'Duplicate layer', action: () => page.layerAction('duplicate'), disabled: !canDo('duplicate', count, shown) },
-                    { label: 'Move layer left', action: () => page.layerAction('left'), disabled: !canDo('left', count, shown) },
-                    { label: 'Move layer right', action: () => page.layerAction('right'), disabled: !canDo('right', count, shown) },
-                    { label: 'Delete layer', action: () => page.layerAction('remove'), disabled: !canDo('remove', count, shown) },
+                    { label: 'Add layer', action: () => page.actions.layerAction('add'), disabled: !layerActionAllowed('add', count, shown) },
+                    { label: 'Duplicate layer', action: () => page.actions.layerAction('duplicate'), disabled: !layerActionAllowed('duplicate', count, shown) },
+                    { label: 'Move layer left', action: () => page.actions.layerAction('left'), disabled: !layerActionAllowed('left', count, shown) },
+                    { label: 'Move layer right', action: () => page.actions.layerAction('right'), disabled: !layerActionAllowed('right', count, shown) },
+                    { label: 'Delete layer', action: () => page.actions.layerAction('remove'), disabled: !layerActionAllowed('remove', count, shown) },
                     '-',
                     { label: 'Save layer', action: () => page.prompt('patterns', { layer: shown }) },
                 ],
@@ -140,8 +99,8 @@ export function createRow(page) {
                 },
             },
             { label: 'Clear pattern', action: () => page.setPattern(model.parse(model.parse(page.shownText()).length + '|').text) },
-            { label: 'Nudge left a step', action: () => page.nudge(-cat.ticksPerStep) },
-            { label: 'Nudge right a step', action: () => page.nudge(cat.ticksPerStep) },
+            { label: 'Nudge left a step', action: () => page.actions.nudge(-cat.ticksPerStep) },
+            { label: 'Nudge right a step', action: () => page.actions.nudge(cat.ticksPerStep) },
         );
         if (mine.length) {
             items.push('-');
@@ -149,22 +108,6 @@ export function createRow(page) {
         }
         showMenu(menuButton, items, page.stageScale());
     });
-
-    /** Every block moved by `ticks` (negative: left), wrapping round the pattern's end. */
-    page.nudge = (ticks) => {
-        const text = page.shownText();
-        const total = cat.steps * cat.ticksPerStep;
-        const right = ((ticks % total) + total) % total;
-        if (right === 0) return;
-        const cut = total - right;
-        const head = model.lift(model.erase(text, cut, total, 7), 0, total, 7);
-        const tail = model.lift(model.erase(text, 0, cut, 7), cut, total, 7);
-        let moved = model.parse(model.parse(text).length + '|').text;
-        if (model.parseSnippet(head).text) moved = model.stamp(moved, head, right);
-        if (model.parseSnippet(tail).text) moved = model.stamp(moved, tail, 0);
-        page.ui.sel = null;
-        page.setPattern(moved);
-    };
 
     // Length box ------------------------------------------------------------------
     const unitBeats = () => (page.ui.lengthUnit === 'bars' ? 4 : 1);

@@ -58,7 +58,7 @@ export function createSaved(page) {
     }
     /** Deletes the user's curve the Custom options show lit; blocks playing it keep it. */
     async function forgetCurve() {
-        const name = page.userCurveShown?.();
+        const name = page.store.get('options').userCurve;
         if (name) await page.libraryCall('remove', 'curves', name, '', '');
     }
     forget.addEventListener('click', () => (stamp() ? forgetStamped() : forgetCurve()));
@@ -157,10 +157,10 @@ export function createSaved(page) {
             forget.textContent = 'Delete curve';
             forget.title = `Delete the saved blocks “${s.entries[0].name}”`;
             forgetShown = true;
-        } else if (page.userCurveShown?.()) {
+        } else if (page.store.get('options').userCurve) {
             forget.hidden = false;
             forget.textContent = 'Delete curve';
-            forget.title = `Delete your curve “${page.userCurveShown()}”`;
+            forget.title = `Delete your curve “${page.store.get('options').userCurve}”`;
             forgetShown = true;
         } else if (forgetShown) {
             forget.hidden = true;

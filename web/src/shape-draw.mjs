@@ -51,24 +51,25 @@ const pointSprite = (fill, edge, ratio) =>
     });
 
 /** Where a curve of the shape lies on the canvas and how positions map to values. */
-export function shapeFrame(geom, E, info, beats, ticks) {
+export function shapeFrame(geom, E, info, beats, ticks, cat) {
+    const unit = cat.curveUnit;
     const top = geom.tops[E.lane] + 8;
     const bottom = geom.tops[E.lane] + geom.heights[E.lane] - 8;
     const ticksPerBeat = ticks / beats;
     // A cycled curve spans one cycle; the others repeat it.
-    const span = info.cycle ? (info.cycle / 48) * ticksPerBeat : E.end - E.start;
-    const range = E.mode === 'custom' ? 384 : 192;
+    const span = info.cycle ? (info.cycle / cat.curveCycleUnit) * ticksPerBeat : E.end - E.start;
+    const range = E.mode === 'custom' ? cat.curveMaxLag : unit;
     const x0 = geom.tickX(E.start);
     const x1 = geom.tickX(E.end);
-    const xOf = (t, repeat = 0) => geom.tickX(E.start + repeat * span + (t / 192) * span);
+    const xOf = (t, repeat = 0) => geom.tickX(E.start + repeat * span + (t / unit) * span);
     // Levels rise from the bottom; a lag hangs from the top, later further down.
     const yOf = (v) => (E.mode === 'custom' ? top + (v / range) * (bottom - top) : bottom - (v / range) * (bottom - top));
-    const tOf = (x) => ((geom.xTick(x) - E.start) / span) * 192;
+    const tOf = (x) => ((geom.xTick(x) - E.start) / span) * unit;
     const vOf = (y) => {
         const f = (y - top) / (bottom - top);
         return (E.mode === 'custom' ? f : 1 - f) * range;
     };
-    return { top, bottom, x0, x1, span, range, xOf, yOf, tOf, vOf, repeats: Math.max(1, Math.ceil((E.end - E.start) / span - 1e-9)) };
+    return { top, bottom, x0, x1, span, range, unit, xOf, yOf, tOf, vOf, repeats: Math.max(1, Math.ceil((E.end - E.start) / span - 1e-9)) };
 }
 
 /** Line i's ring: the middle of the line as it plays. */
@@ -77,7 +78,7 @@ export function ringOf(frame, info, i) {
     const [t1] = info.points[i + 1];
     const mid = (t0 + t1) / 2;
     const n = info.values.length - 1;
-    return { x: frame.xOf(mid), y: frame.yOf(info.values[Math.round((mid / 192) * n)]) };
+    return { x: frame.xOf(mid), y: frame.yOf(info.values[Math.round((mid / frame.unit) * n)]) };
 }
 
 /** Lines that can bend: a run in t and a change in value. */
@@ -108,7 +109,7 @@ export function drawShape(ctx, geom, state, tokens) {
         ctx.lineWidth = r === 0 ? 2 : 1.5;
         ctx.beginPath();
         info.values.forEach((v, i) => {
-            const x = frame.xOf((i / n) * 192, r);
+            const x = frame.xOf((i / n) * frame.unit, r);
             const y = frame.yOf(v);
             if (i === 0) ctx.moveTo(x, y);
             else ctx.lineTo(x, y);

@@ -12,7 +12,6 @@ const DELETE_PRESS_PX = 12; // a second press on a point this close deletes it
 const DRAG_START = 3;
 const HIT = 7; // px around a point or ring that grabs it
 const OUTSIDE = 20; // px beside the block that still count as pressing it
-const VALUES = 192; // samples the curve is drawn with
 const DRAW_STEPS_KEY = 'Vantrel.drawSteps';
 const EDGE_T = 4; // curve units from the block's edge a freehand stroke snaps across
 
@@ -29,6 +28,8 @@ function readDrawSteps() {
 export function createShape(page) {
     const { model, cat } = page;
     const TICKS = cat.steps * cat.ticksPerStep;
+    const UNIT = cat.curveUnit; // a curve's t span and its full level
+    const VALUES = UNIT; // samples the curve is drawn with: one a curve unit
     const canvas = document.getElementById('grid');
     let E = null; // the shape being edited
     let lastPress = null; // for opening by a double press: {time, p, index, clean}
@@ -49,12 +50,12 @@ export function createShape(page) {
     const shownCurve = () => (page.G && page.G.kind === 'shape' ? page.G.curve : E.curve);
 
     function frame(curve = shownCurve()) {
-        return shapeFrame(page.grid.geometry(), E, info(curve), parsed().beats, TICKS);
+        return shapeFrame(page.grid.geometry(), E, info(curve), parsed().beats, TICKS, cat);
     }
 
     /** The step and lag grids, in curve units: a pattern step across, a step of lag or an eighth of the level down. */
     function grid(f) {
-        const stepT = (cat.ticksPerStep / f.span) * 192;
+        const stepT = (cat.ticksPerStep / f.span) * UNIT;
         const stepV = E.mode === 'custom' ? (info(E.curve).fine ? 24 : stepT) : 24;
         return { stepT, stepV };
     }
@@ -86,7 +87,7 @@ export function createShape(page) {
             start: shape.start,
             end: shape.end,
             mode: shape.mode,
-            curve: shape.curve || (shape.mode === 'custom' ? '0~0/192~0' : '0~192/192~192'),
+            curve: shape.curve || (shape.mode === 'custom' ? `0~0/${UNIT}~0` : `0~${UNIT}/${UNIT}~${UNIT}`),
             chosen: new Set(),
             picked: -1,
         };
@@ -254,7 +255,7 @@ export function createShape(page) {
         const { stepT, stepV } = grid(f);
         const start = G.curve0;
         if (G.op === 'points') {
-            const t = Math.max(0, Math.min(192, snapTo(f.tOf(p.x), stepT, shift)));
+            const t = Math.max(0, Math.min(UNIT, snapTo(f.tOf(p.x), stepT, shift)));
             const v = Math.max(0, Math.min(f.range, snapTo(f.vOf(p.y), stepV, shift)));
             return model.movePoints(start, E.mode, G.group.join(','), t - G.from[0], v - G.from[1]);
         }
@@ -268,16 +269,16 @@ export function createShape(page) {
         }
         if (G.op === 'steps') {
             const t = f.tOf(p.x);
-            if (t >= 0 && t < 192) {
+            if (t >= 0 && t < UNIT) {
                 const k = Math.floor(t / stepT);
                 G.steps.set(k, G.back ? 0 : Math.max(0, Math.min(f.range, snapTo(f.vOf(p.y), stepV, shift))));
             }
             let curve = start;
-            for (const [k, v] of G.steps) curve = model.setSpan(curve, E.mode, Math.round(k * stepT), Math.min(192, Math.round((k + 1) * stepT)), v);
+            for (const [k, v] of G.steps) curve = model.setSpan(curve, E.mode, Math.round(k * stepT), Math.min(UNIT, Math.round((k + 1) * stepT)), v);
             return curve;
         }
         if (G.op === 'free') {
-            const t = Math.max(0, Math.min(192, Math.round(f.tOf(p.x))));
+            const t = Math.max(0, Math.min(UNIT, Math.round(f.tOf(p.x))));
             const v = Math.max(0, Math.min(f.range, f.vOf(p.y)));
             // Fill in between pointer positions so a fast stroke leaves no gaps.
             if (G.last) {
@@ -352,7 +353,7 @@ export function createShape(page) {
             const f = frame(E.curve);
             if (G.op === 'add' && !G.dragging) {
                 const { stepT, stepV } = grid(f);
-                const t = Math.max(0, Math.min(192, snapTo(f.tOf(G.press.x), stepT, G.shift)));
+                const t = Math.max(0, Math.min(UNIT, snapTo(f.tOf(G.press.x), stepT, G.shift)));
                 const v = Math.max(0, Math.min(f.range, snapTo(f.vOf(G.press.y), stepV, G.shift)));
                 const curve = model.addPoint(E.curve, E.mode, t, v);
                 E.chosen = new Set();
@@ -376,9 +377,9 @@ export function createShape(page) {
                 const touched = Object.keys(G.samples).map(Number);
                 const [first, last] = [Math.min(...touched), Math.max(...touched)];
                 for (let t = 0; t < first && first <= EDGE_T; ++t) G.samples[t] = G.samples[first];
-                for (let t = 192; t > last && last >= 192 - EDGE_T; --t) G.samples[t] = G.samples[last];
+                for (let t = UNIT; t > last && last >= UNIT - EDGE_T; --t) G.samples[t] = G.samples[last];
                 const values = info(E.curve).values;
-                const samples = Array.from({ length: 193 }, (_, t) => Math.round(G.samples[t] ?? values[Math.round((t / 192) * (values.length - 1))]));
+                const samples = Array.from({ length: UNIT + 1 }, (_, t) => Math.round(G.samples[t] ?? values[Math.round((t / UNIT) * (values.length - 1))]));
                 const fitted = model.fitDrawn(samples.join(','), info(E.curve).cycle, cat.curveFitPoints);
                 E.chosen = new Set();
                 E.picked = -1;
@@ -445,7 +446,7 @@ export function createShape(page) {
             if (!E) return;
             const curve = shownCurve();
             const inf = info(curve);
-            const f = shapeFrame(geom, E, inf, parsed().beats, TICKS);
+            const f = shapeFrame(geom, E, inf, parsed().beats, TICKS, cat);
             const G = page.G && page.G.kind === 'shape' ? page.G : null;
             const block = model.parse(G ? G.preview : text()).blocks.find((b) => b.lane === E.lane && b.start === E.start);
             const colour = block ? blockColour(block, cat, page.tokens) : page.tokens.fg;

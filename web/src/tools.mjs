@@ -3,15 +3,12 @@
 // have a tile per shape group (volume also "Draw" for levels) and Slice. The options row
 // and the Plays and Wet knobs under the pattern are rebuilt with it on every render.
 import { kindOf, selectedBlocks } from './blockkinds.mjs';
+import { FILTER_GROUPS, VOLUME_GROUPS } from './colours.mjs';
 import { createOptions } from './options.mjs';
 import { createPlays, createWet } from './plays.mjs';
 import { paintWithTool } from './toolpaint.mjs';
 
 export const SHORT_GROUPS = { 'Trance & house': 'Trance', 'Saws & tremolos': 'Saws' };
-export const VOLUME_GROUP_COLOURS = {
-    Level: '#a6d4ff', Fades: '#5ee6b8', Pumps: '#6ea8fe', Gates: '#4d74ff', 'Trance & house': '#9b7bff', 'Saws & tremolos': '#d98cff',
-};
-export const FILTER_GROUP_COLOURS = { Sweeps: '#d9b98c', Tones: '#ead27e', Wobbles: '#e8a273', Crush: '#e07a62', Drive: '#c25d55' };
 const LEVEL = 'Level'; // the volume group that "Draw" stands for
 const LANE_MODES = { 1: 'mute', 2: 'filter' };
 
@@ -27,7 +24,7 @@ export function createTools(page) {
     const modeOf = (id) => cat.modes.find((m) => m.id === id);
     for (const m of cat.modes) tool.variants[m.id] ??= m.defaultVariant;
     const groupOfVariant = (modeId, v) => modeOf(modeId)?.variants[v]?.group || '';
-    const firstCurve = cat.curves.length ? cat.curves[0].text : '0~0/192~0';
+    const firstCurve = cat.curves.length ? cat.curves[0].text : `0~0/${cat.curveUnit}~0`;
     Object.assign(tool, {
         mode: tool.mode ?? 'repeat',
         speed: null,
@@ -51,12 +48,10 @@ export function createTools(page) {
     const tiles = document.getElementById('tools');
     const what = document.getElementById('what');
     const options = createOptions(page);
-    page.applyRhythm = (text) => options.applyRhythm(text);
-    page.userCurveShown = () => options.userCurveShown();
     const plays = createPlays(page);
     const wet = createWet(page);
     const deleteButton = document.getElementById('deleteBlocks');
-    deleteButton.addEventListener('click', () => page.deleteSelection?.());
+    deleteButton.addEventListener('click', () => page.actions.deleteSelection());
 
     const selection = () => selectedBlocks(page.model.parse(page.shownText()), page.ui.sel);
 
@@ -113,7 +108,7 @@ export function createTools(page) {
 
     function laneTiles(lane) {
         const modeId = LANE_MODES[lane];
-        const colours = lane === 1 ? VOLUME_GROUP_COLOURS : FILTER_GROUP_COLOURS;
+        const colours = lane === 1 ? VOLUME_GROUPS : FILTER_GROUPS;
         const picked = tool.lanes[lane];
         const out = [];
         if (lane === 1) out.push(tile('Draw', colours[LEVEL], picked === 'draw', lane, 'draw'));
@@ -138,6 +133,7 @@ export function createTools(page) {
     }
 
     return {
+        applyRhythm: (text) => options.applyRhythm(text),
         /** What a drag in `lane` draws: a mode id, "draw", a group, "normal" for Slice, or null for nothing. */
         laneTool(lane) {
             return lane === 0 ? tool.mode : tool.lanes[lane];

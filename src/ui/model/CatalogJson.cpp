@@ -1,5 +1,6 @@
 // The catalog as one JSON document: the web page builds every menu and tool row from it.
 #include "ui/model/Catalog.h"
+#include "ui/model/Clipboard.h"
 #include "ui/model/FactoryPatterns.h"
 #include "ui/model/Pattern.h"
 #include "ui/model/PatternText.h"
@@ -98,6 +99,7 @@ std::string buildCatalogJson()
     doc["curveMaxPoints"] = kMaxPoints;
     doc["curveFitPoints"] = kCurveFitPoints;
     doc["curveCycleUnit"] = kCurveCycleUnit;
+    doc["clipboardPrefix"] = std::string(kClipboardPrefix);
 
     Json bank = Json::array();
     for (auto text : defaultBankTexts())
