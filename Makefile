@@ -2,7 +2,7 @@
 SHELL := /bin/bash
 .SHELLFLAGS := -eu -o pipefail -c
 
-.PHONY: deps build web app test test-release test-sanitizers test-asan-host test-wasm demo bench screens fuzz soak format format-check clean
+.PHONY: deps build web app test check-layers test-release test-sanitizers test-asan-host test-wasm demo bench screens fuzz soak format format-check clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -24,14 +24,18 @@ app: deps
 	cmake --build --preset release --target Vantrel_Standalone
 	build/release/bin/Vantrel
 
-# Release build with every suite (the host tests load the bundle it builds), then the
+# The layers' includes checked, then a release build with every suite (the host tests load the bundle it builds), then the
 # JUCE-free libraries under the address, undefined-behaviour and thread sanitizers, the
 # plug-in hosted under the thread sanitizer (host tests and a short soak), then the
 # WebAssembly build of the model.
-test: build format-check
+test: check-layers build format-check
 	xvfb-run -a ctest --preset release
 	$(MAKE) --no-print-directory test-sanitizers
 	$(MAKE) --no-print-directory test-wasm
+
+# No source includes a header of a layer above its own (see README, Layout).
+check-layers:
+	python3 scripts/check-layers.py
 
 test-sanitizers:
 	cmake --preset asan

@@ -1,5 +1,5 @@
 // The web page's costs, quoted as ratios against references measured in the same run:
-//  1. the model in WebAssembly (build/wasm/model.js, in this Node process) against the
+//  1. the model in WebAssembly (build/release/wasm/model.js, in this Node process) against the
 //     native model (bin/model_bench, Google Benchmark) on the same calls and text;
 //  2. in Chromium, one drag step on the busiest factory pattern (pointer move, model call,
 //     canvas redraw): the renderer main thread's time per step from a timeline trace,
@@ -22,7 +22,7 @@ const buildDir = path.resolve(process.argv[2] || path.join(root, 'build/release'
 const fixture = readFileSync(path.join(root, 'tests/model/edit_fixtures.h'), 'utf8');
 const busy = [...fixture.match(/kTwentyBlocks\s*=([^;]*);/)[1].matchAll(/"([^"]*)"/g)].map((m) => m[1]).join('');
 
-const module = await createRequire(import.meta.url)(path.resolve(process.env.VANTREL_MODEL_JS || path.join(root, 'build/wasm/model.js')))();
+const module = await createRequire(import.meta.url)(path.resolve(process.env.VANTREL_MODEL_JS || path.join(root, 'build/release/wasm/model.js')))();
 let seed = 0;
 const calls = {
     'Page/parse': () => module.parse(busy),

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Builds the pattern model to WebAssembly: build/wasm/model.js, the module the web page
-# loads as DezozedOzore (its WebAssembly carried inside the file). Skipped when model.js
-# is newer than every model source.
+# Builds the pattern model to WebAssembly: OUT/model.js, the module the web page loads as
+# DezozedOzore (its WebAssembly carried inside the file). Skipped when model.js is newer
+# than every model source. The build runs it as a step of its own into the build folder
+# (build/<preset>/wasm); the scripts that need the module take the release build's.
 #
-#   scripts/build-model-js.sh        prints the path of the built file as its last line
+#   scripts/build-model-js.sh [OUT]   (default build/release/wasm) prints the path of the
+#                                     built file as its last line
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-out=build/wasm
+out=$(realpath -m "${1:-build/release/wasm}")
 js=$out/model.js
 
 # Emscripten's optimiser needs Node's packages from Debian.
@@ -18,7 +20,7 @@ export NODE_PATH=/usr/share/nodejs
 default_cache=$(em-config CACHE 2>/dev/null || true)
 if [[ -z "$default_cache" || ! -f "$default_cache/sysroot_install.stamp" ||
       ! -f "$default_cache/sysroot/lib/wasm32-emscripten/libembind-rtti.a" ]]; then
-    export EM_CACHE=$PWD/$out/cache
+    export EM_CACHE=$out/cache
     export EM_FROZEN_CACHE= # empty is false; any other text counts as true
     mkdir -p "$EM_CACHE"
     echo "model.js: using a private emscripten cache in $EM_CACHE (the first build takes a while)" >&2
@@ -42,4 +44,4 @@ if [[ ! -f "$js" || -n "$newer" ]]; then
         -o "$js.tmp.js"
     mv "$js.tmp.js" "$js"
 fi
-echo "$PWD/$js"
+echo "$js"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the pattern model to WebAssembly (build/wasm/model.js, see build-model-js.sh)
+# Builds the pattern model to WebAssembly (build/release/wasm/model.js, see build-model-js.sh)
 # and checks that its answers equal the native vantrel-model's.
 #
 #   scripts/test-wasm.sh [PATH/TO/vantrel-model]   (default build/release/bin/vantrel-model,

@@ -11,7 +11,7 @@
 // "width", "height", "blocks", "playing", "beats"}.
 #include "app/AppAudio.h"
 #include "app/AppSettings.h"
-#include "plugin/EditorChoice.h"
+#include "entry/EditorChoice.h"
 #include "plugin/ZavidezEdereveva.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -122,7 +122,7 @@ public:
         options = readOptions(getCommandLineParameterArray());
 
         juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Standalone);
-        processor = std::make_unique<ZavidezEdereveva>();
+        processor = std::make_unique<ZavidezEdereveva>(EditorChoice::createEditor);
         juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
         transport = std::make_unique<AppTransport>();
         processor->setAppInterface(transport.get());

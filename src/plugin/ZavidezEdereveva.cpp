@@ -1,8 +1,5 @@
 #include "plugin/ZavidezEdereveva.h"
 
-#include "editor/native/NativeEditorFactory.h"
-#include "editor/web/WebEditor.h"
-#include "plugin/EditorChoice.h"
 #include "plugin/LoopDecoder.h"
 #include "plugin/SetPatternAction.h"
 #include "ui/model/FactoryPatterns.h"
@@ -11,11 +8,14 @@
 namespace vantrel
 {
 
-ZavidezEdereveva::ZavidezEdereveva()
+ZavidezEdereveva::ZavidezEdereveva() : ZavidezEdereveva(nullptr) {}
+
+ZavidezEdereveva::ZavidezEdereveva(EditorMaker makeEditor)
     : juce::AudioProcessor(BusesProperties()
                                .withInput("Input", juce::AudioChannelSet::stereo(), true)
                                .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters(*this, nullptr, kStateType, ZovuvozParams::createLayout()), params(parameters)
+      parameters(*this, nullptr, kStateType, ZovuvozParams::createLayout()), params(parameters),
+      editorMaker(makeEditor)
 {
     // A new instance starts with the default bank; a row that does not parse gives
     // the default pattern.
@@ -48,9 +48,7 @@ bool ZavidezEdereveva::isBusesLayoutSupported(const BusesLayout& layouts) const
 
 juce::AudioProcessorEditor* ZavidezEdereveva::createEditor()
 {
-    if (EditorChoice::forThisProcess() == EditorChoice::Kind::web)
-        return new WebEditor(*this);
-    return createNativeEditor(*this);
+    return editorMaker != nullptr ? editorMaker(*this) : nullptr;
 }
 
 void ZavidezEdereveva::prepareToPlay(double rate, int maximumBlock)
@@ -336,8 +334,3 @@ const EnginePublished& ZavidezEdereveva::enginePublished(int layer) const noexce
 }
 
 } // namespace vantrel
-
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new vantrel::ZavidezEdereveva();
-}

@@ -34,7 +34,16 @@ public:
 
     class SetPatternAction;
 
+    /** Makes an editor of the processor; the caller (the host) owns it. [message thread] */
+    using EditorMaker = juce::AudioProcessorEditor* (*)(ZavidezEdereveva&);
+
+    /** A processor without an editor, for the tests and tools that only process. */
     ZavidezEdereveva();
+    /**
+     * A processor whose editors `makeEditor` makes. The processor knows no editor: the
+     * plug-in's entry point and the app give it the editor choice (src/entry).
+     */
+    explicit ZavidezEdereveva(EditorMaker makeEditor);
     ~ZavidezEdereveva() override;
 
     // Host calls -------------------------------------------------------------
@@ -48,7 +57,7 @@ public:
     void setCurrentProgram(int) override {}
     const juce::String getProgramName(int) override { return {}; }
     void changeProgramName(int, const juce::String&) override {}
-    bool hasEditor() const override { return true; }
+    bool hasEditor() const override { return editorMaker != nullptr; }
     juce::AudioProcessorEditor* createEditor() override;
 
     /**
@@ -163,6 +172,7 @@ private:
 
     juce::AudioProcessorValueTreeState parameters;
     ZovuvozParams::Reader params;
+    const EditorMaker editorMaker;
 
     // Message-thread master copies; writes are serialised with host state calls.
     // The undo history lives under the same lock: a state load clears it.

@@ -7,8 +7,7 @@
 
 #include "editor/web/WebEditor.h"
 #include "editor/web/WebViewHost.h"
-#include "plugin/EditorChoice.h"
-#include "plugin/processor_harness.h"
+#include "entry/EditorChoice.h"
 #include "storage/temp_home.h"
 #include "support/host_x_errors.h"
 
@@ -77,14 +76,17 @@ TEST(EditorChoice, EveryInstanceOpensTheKindTheFirstOneOpened)
 {
     TempHome home;
     installHostXErrorHandler();
-    vantrel::test::ProcessorHarness first, second;
-    const std::unique_ptr<juce::AudioProcessorEditor> a(first.processor->createEditor());
+    const juce::ScopedJuceInitialiser_GUI juceGui;
+    // Processors joined to their editors as the plug-in's entry point and the app join them.
+    ZavidezEdereveva first(EditorChoice::createEditor), second(EditorChoice::createEditor);
+    ASSERT_TRUE(first.hasEditor());
+    const std::unique_ptr<juce::AudioProcessorEditor> a(first.createEditor());
     const bool firstIsWeb = dynamic_cast<WebEditor*>(a.get()) != nullptr;
     EXPECT_EQ(firstIsWeb, EditorChoice::forThisProcess() == Kind::web);
 
     // Whatever changes later, the process keeps its kind.
     ScopedEnv flip("VANTREL_EDITOR", firstIsWeb ? "native" : "web");
-    const std::unique_ptr<juce::AudioProcessorEditor> b(second.processor->createEditor());
+    const std::unique_ptr<juce::AudioProcessorEditor> b(second.createEditor());
     EXPECT_EQ(dynamic_cast<WebEditor*>(b.get()) != nullptr, firstIsWeb);
     const bool haveDisplay = !juce::SystemStats::getEnvironmentVariable("DISPLAY", {}).isEmpty();
     if (haveDisplay)

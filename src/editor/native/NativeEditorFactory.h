@@ -1,5 +1,5 @@
-// The one way to make the native editor, for the processor's createEditor and for
-// any editor choice that falls back to it.
+// The one way to make the native editor: the editor choice (src/entry) makes it
+// wherever the web editor does not open.
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>

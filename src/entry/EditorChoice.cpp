@@ -1,5 +1,7 @@
-#include "plugin/EditorChoice.h"
+#include "entry/EditorChoice.h"
 
+#include "editor/native/NativeEditorFactory.h"
+#include "editor/web/WebEditor.h"
 #include "editor/web/WebViewHost.h"
 
 namespace vantrel::EditorChoice
@@ -21,6 +23,13 @@ Kind forThisProcess()
     static const Kind kind = decide(juce::SystemStats::getEnvironmentVariable("VANTREL_EDITOR", {}),
                                     [] { return WebViewHost::probe(); });
     return kind;
+}
+
+juce::AudioProcessorEditor* createEditor(ZavidezEdereveva& processor)
+{
+    if (forThisProcess() == Kind::web)
+        return new WebEditor(processor);
+    return createNativeEditor(processor);
 }
 
 } // namespace vantrel::EditorChoice

@@ -1,7 +1,11 @@
 // Which editor the plug-in opens: the web editor where a web view works on this
 // machine, the native one otherwise. Decided once per process, so that every
-// instance in a host uses the same kind for the life of the process.
+// instance in a host uses the same kind for the life of the process. This is where the
+// processor is joined to its editors: the plug-in's entry point and the app hand
+// `createEditor` to the processors they make.
 #pragma once
+
+#include "plugin/ZavidezEdereveva.h"
 
 #include <juce_core/juce_core.h>
 
@@ -29,5 +33,8 @@ Kind decide(const juce::String& environmentValue, const std::function<bool()>& w
  * error: the native editor opens. [message thread]
  */
 Kind forThisProcess();
+
+/** A new editor of `processor`, of the kind `forThisProcess` says; the caller owns it. [message thread] */
+juce::AudioProcessorEditor* createEditor(ZavidezEdereveva& processor);
 
 } // namespace vantrel::EditorChoice
