@@ -23,20 +23,25 @@ bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
 namespace
 {
 
-constexpr const char* kPage = R"(<!doctype html><html><body><script>
+// The page's script comes as a file of its own: the view runs no inline code.
+constexpr const char* kPage = R"(<!doctype html><html><body><script src="bench.js"></script></body></html>)";
+constexpr const char* kScript = R"(
 const backend = window.__JUCE__.backend;
 let id = 0;
 backend.addEventListener('ping', (n) => {
   backend.emitEvent('__juce__invoke', { name: 'log', params: ['json:' + JSON.stringify(['pong ' + n])], resultId: id++ });
 });
 backend.emitEvent('__juce__invoke', { name: 'hello', params: ['json:[]'], resultId: id++ });
-</script></body></html>)";
+)";
 
 std::optional<vantrel::WebViewProcess::Resource> benchPage(std::string_view path)
 {
-    if (vantrel::WebResources::cleanPath(path) != "index.html")
-        return std::nullopt;
-    return vantrel::WebViewProcess::Resource{kPage, std::strlen(kPage), "text/html; charset=utf-8"};
+    const auto name = vantrel::WebResources::cleanPath(path);
+    if (name == "index.html")
+        return vantrel::WebViewProcess::Resource{kPage, std::strlen(kPage), "text/html; charset=utf-8"};
+    if (name == "bench.js")
+        return vantrel::WebViewProcess::Resource{kScript, std::strlen(kScript), "text/javascript"};
+    return std::nullopt;
 }
 
 struct Rig

@@ -25,9 +25,16 @@ Kind decide(const juce::String& environmentValue, const std::function<bool()>& w
 
 /**
  * The kind every editor in this process uses, computed the first time any instance
- * opens an editor and never again. A web view that does not start is not an
- * error: the native editor opens. [message thread]
+ * opens an editor and never again, unless the web view failed in use (see below).
+ * A web view that does not start is not an error: the native editor opens.
+ * [message thread]
  */
 Kind forThisProcess();
+
+/**
+ * The web view failed in use (it died again right after a restart): every editor
+ * this process opens from now on is native. [message thread]
+ */
+void fallBackToNative();
 
 } // namespace vantrel::EditorChoice

@@ -1,7 +1,9 @@
 #include "editor/web/WebEditor.h"
 
+#include "editor/native/NativeEditorFactory.h"
 #include "editor/web/BridgeJson.h"
 #include "editor/web/PageContract.h"
+#include "plugin/EditorChoice.h"
 #include "storage/UiSettings.h"
 
 #include <cmath>
@@ -16,9 +18,14 @@ WebEditor::WebEditor(ZavidezEdereveva& p, WebViewProcess::ResourceLookup resourc
     addAndMakeVisible(browser);
     browser.onPageEvent = [this](const juce::String& id, const juce::var& payload)
     { pageEvent(id, payload); };
+    browser.onEnded = [this](const juce::String& why)
+    {
+        // Called from inside the browser: the restart waits for the next tick.
+        WebBridge::debugLine(why);
+        viewEnded = true;
+    };
     scaleChanged(UiSettings::shared().getScale());
 
-    WebViewProcess::Setup setup;
     setup.lookup = resources;
     juce::StringArray functions;
     for (const char* f : WebBridge::kNativeFunctions)
@@ -27,7 +34,7 @@ WebEditor::WebEditor(ZavidezEdereveva& p, WebViewProcess::ResourceLookup resourc
     setup.startAddress = WebViewProcess::kRoot;
     setup.backgroundRgb = kBackground & 0xffffff;
     if (!browser.start(setup))
-        WebBridge::debugLine("the web view did not start");
+        showNativeEditor("the web view did not start");
     startTimer(WebBridge::kTimerMs);
 }
 
@@ -36,6 +43,8 @@ WebEditor::~WebEditor()
     // The bridge (declared after the browser) goes first: it ends the gestures the
     // page left open and stops listening; then the web view's process is stopped.
     stopTimer();
+    if (nativeEditor != nullptr)
+        nativeEditor->removeComponentListener(this);
 }
 
 void WebEditor::paint(juce::Graphics& g)
@@ -46,11 +55,54 @@ void WebEditor::paint(juce::Graphics& g)
 void WebEditor::resized()
 {
     browser.setBounds(getLocalBounds());
+    if (nativeEditor != nullptr)
+        nativeEditor->setTopLeftPosition(0, 0);
 }
 
 void WebEditor::timerCallback()
 {
-    bridge.tick();
+    if (viewEnded)
+        recover();
+    if (nativeEditor == nullptr)
+        bridge.tick();
+}
+
+void WebEditor::recover()
+{
+    viewEnded = false;
+    // Whatever the page was in the middle of ended with it.
+    bridge.pageGone();
+    const auto now = juce::Time::getMillisecondCounter();
+    if (restarted && now - restartedAtMs < kQuickRestartMs)
+    {
+        showNativeEditor("the web view ended again within " + juce::String(kQuickRestartMs / 1000) +
+                         " s of its restart");
+        return;
+    }
+    WebBridge::debugLine("restarting the web view");
+    restarted = true;
+    restartedAtMs = now;
+    if (!browser.start(setup))
+        showNativeEditor("the web view did not start again");
+}
+
+void WebEditor::showNativeEditor(const juce::String& why)
+{
+    WebBridge::debugLine(why + "; the native editor takes its place for the rest of this session");
+    EditorChoice::fallBackToNative();
+    browser.setVisible(false);
+    nativeEditor.reset(createNativeEditor(processor));
+    addAndMakeVisible(*nativeEditor);
+    nativeEditor->setTopLeftPosition(0, 0);
+    nativeEditor->addComponentListener(this);
+    setSize(nativeEditor->getWidth(), nativeEditor->getHeight());
+}
+
+void WebEditor::componentMovedOrResized(juce::Component& component, bool, bool wasResized)
+{
+    // The native editor sizes itself (its window size setting): the window follows it.
+    if (&component == nativeEditor.get() && wasResized)
+        setSize(component.getWidth(), component.getHeight());
 }
 
 void WebEditor::pageEvent(const juce::String& eventId, const juce::var& payload)
@@ -95,6 +147,8 @@ void WebEditor::openInBrowser(const juce::String& address)
 
 void WebEditor::scaleChanged(float scale)
 {
+    if (nativeEditor != nullptr)
+        return;
     setSize(static_cast<int>(std::lround(kWidth * scale)), static_cast<int>(std::lround(kHeight * scale)));
 }
 
