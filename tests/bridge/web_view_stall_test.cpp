@@ -122,14 +122,18 @@ TEST_F(WebViewStall, AStoppedViewNeverHoldsUpTheMessageThread)
         return longest;
     };
 
-    // Stopped for a second while 20 messages (1.25 MiB) go out: the message thread
-    // goes on, and the view gets every one when it resumes.
+    // A turn of the loop that waits for the view lasts about as long as the view is
+    // stopped (seconds); one that does not is milliseconds, even on a busy machine.
+    constexpr double kLongestTurnMs = 1000.0;
+
+    // Stopped for two seconds while 20 messages (1.25 MiB) go out: the message
+    // thread goes on, and the view gets every one when it resumes.
     {
         ASSERT_EQ(::kill(view, SIGSTOP), 0);
-        Resumer resume(view, 1000);
-        const double longest = drive(1500, 20, [] { return false; });
-        std::cout << "stopped 1 s: longest turn of the message loop " << longest << " ms\n";
-        EXPECT_LT(longest, 200.0) << "the message thread waited for the stopped view";
+        Resumer resume(view, 2000);
+        const double longest = drive(2500, 20, [] { return false; });
+        std::cout << "stopped 2 s: longest turn of the message loop " << longest << " ms\n";
+        EXPECT_LT(longest, kLongestTurnMs) << "the message thread waited for the stopped view";
     }
     editor->emitPageEvent("count", 0);
     EXPECT_TRUE(runMessagesUntil([&] { return bridge.getPageLog().contains("floods 20"); }, 10000))
@@ -146,7 +150,7 @@ TEST_F(WebViewStall, AStoppedViewNeverHoldsUpTheMessageThread)
         const double gone = msSince(start);
         std::cout << "stopped for good: given up after " << gone << " ms, longest turn of the message loop "
                   << longest << " ms\n";
-        EXPECT_LT(longest, 200.0) << "the message thread waited for the stopped view";
+        EXPECT_LT(longest, kLongestTurnMs) << "the message thread waited for the stopped view";
         EXPECT_TRUE(processName(view).empty()) << "the stopped view was never given up";
         EXPECT_LT(gone, 5000.0) << "a view that reads nothing for a few seconds counts as dead";
     }
