@@ -192,9 +192,12 @@ bool load(Api& api, std::string& missing)
 // The page may use what its own scheme serves and nothing else: no network, no
 // inline scripts, no plug-ins. The pattern model's WebAssembly glue (emscripten's
 // embind) builds its function wrappers with `new Function`, so the page's own
-// scripts may evaluate code; the page's icon is an empty data: address.
+// scripts may evaluate code; the page sets inline styles on its elements (which
+// cannot load anything: images and fonts still come from the scheme alone); the
+// page's icon is an empty data: address.
 constexpr const char* kContentSecurityPolicy =
     "default-src vantrel:; script-src vantrel: 'unsafe-eval' 'wasm-unsafe-eval'; img-src vantrel: data:; "
+    "style-src vantrel: 'unsafe-inline'; "
     "object-src 'none'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
 
 // A content filter, applied by WebKit to every load a page starts (documents,
