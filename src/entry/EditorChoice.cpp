@@ -19,6 +19,9 @@ Kind decide(const juce::String& environmentValue, const std::function<bool()>& w
 
 Kind forThisProcess()
 {
+    // A web view given up on in use (it died again right after a restart) is not tried again.
+    if (WebEditor::givenUp())
+        return Kind::native;
     // Thread-safe static initialisation: computed once, by the first editor.
     static const Kind kind = decide(juce::SystemStats::getEnvironmentVariable("VANTREL_EDITOR", {}),
                                     [] { return WebViewHost::probe(); });
@@ -28,7 +31,7 @@ Kind forThisProcess()
 juce::AudioProcessorEditor* createEditor(ZavidezEdereveva& processor)
 {
     if (forThisProcess() == Kind::web)
-        return new WebEditor(processor);
+        return new WebEditor(processor, &WebResources::find, &createNativeEditor);
     return createNativeEditor(processor);
 }
 

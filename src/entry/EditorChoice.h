@@ -29,8 +29,9 @@ Kind decide(const juce::String& environmentValue, const std::function<bool()>& w
 
 /**
  * The kind every editor in this process uses, computed the first time any instance
- * opens an editor and never again. A web view that does not start is not an
- * error: the native editor opens. [message thread]
+ * opens an editor and never again, unless a web view failed in use (`WebEditor::givenUp`).
+ * A web view that does not start is not an error: the native editor opens.
+ * [message thread]
  */
 Kind forThisProcess();
 

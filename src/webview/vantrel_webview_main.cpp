@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <string>
 
 int main(int argc, char** argv)
@@ -24,6 +25,10 @@ int main(int argc, char** argv)
     }
     std::signal(SIGPIPE, SIG_IGN);
     const int fd = std::atoi(argv[1]);
+    // The channel came through exec; it goes no further. WebKit starts processes of its
+    // own (the page's content, the network), and none of them may write to the editor.
+    if (::fcntl(fd, F_SETFD, FD_CLOEXEC) != 0)
+        return 1;
     vantrel::WebViewProcess::Setup setup;
     setup.backgroundRgb = static_cast<unsigned int>(std::strtoul(argv[2], nullptr, 16));
     setup.startAddress = argv[3];

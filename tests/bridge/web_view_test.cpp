@@ -2,6 +2,7 @@
 // resource provider talks to the processor through the page-side contract.
 #include <gtest/gtest.h>
 
+#include "bridge/test_pages.h"
 #include "editor/web/WebEditor.h"
 #include "plugin/processor_harness.h"
 #include "storage/temp_home.h"
@@ -13,21 +14,6 @@ namespace vantrel::test
 namespace
 {
 
-// The test page, read before the web view's process starts; the process serves it
-// from memory like the plug-in's own page.
-std::string& pageText()
-{
-    static std::string text;
-    return text;
-}
-
-std::optional<WebViewProcess::Resource> testPage(std::string_view path)
-{
-    if (WebResources::cleanPath(path) != "index.html")
-        return std::nullopt;
-    return WebViewProcess::Resource{pageText().data(), pageText().size(), "text/html; charset=utf-8"};
-}
-
 class WebViewTest : public ::testing::Test
 {
 protected:
@@ -36,10 +22,12 @@ protected:
         if (juce::SystemStats::getEnvironmentVariable("DISPLAY", {}).isEmpty())
             GTEST_SKIP() << "needs an X display (run under xvfb-run)";
         installHostXErrorHandler();
-        pageText() = juce::File(VANTREL_SOURCE_DIR)
-                         .getChildFile("tests/bridge/web_view_page.html")
-                         .loadFileAsString()
-                         .toStdString();
+        // The test page, read before the web view's process starts; the process
+        // serves it from memory like the plug-in's own page.
+        const auto folder = juce::File(VANTREL_SOURCE_DIR).getChildFile("tests/bridge");
+        testPageFiles() = {
+            {"index.html", folder.getChildFile("web_view_page.html").loadFileAsString().toStdString()},
+            {"web_view_page.js", folder.getChildFile("web_view_page.js").loadFileAsString().toStdString()}};
     }
 
     TempHome home;
@@ -73,7 +61,7 @@ TEST_F(WebViewTest, PageTalksToTheProcessorCompletelyAndInOrder)
     juce::Desktop::getInstance().getDisplays();
     const auto before = filesBelow(home.home());
 
-    auto editor = std::make_unique<WebEditor>(*harness.processor, &testPage);
+    auto editor = std::make_unique<WebEditor>(*harness.processor, &serveTestPage);
     ASSERT_TRUE(editor->hasWebView());
     editor->addToDesktop(0);
     editor->setVisible(true);

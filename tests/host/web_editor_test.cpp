@@ -5,9 +5,11 @@
 #include "host_support.h"
 #include "lv2_support.h"
 #include "support/message_loop.h"
+#include "support/process_tree.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -104,6 +106,76 @@ TEST_P(WebEditorInHost, PageLoadsSaysHelloAndFollowsTheHost)
         },
         10000))
         << errors.lines().joinIntoString("\n");
+
+    editor.reset();
+    plugin.reset();
+    ::unsetenv("VANTREL_WEB_DEBUG");
+}
+
+// A web view killed once is started again and the page comes back; killed again
+// right after, the native editor takes its place, and so it does for every editor
+// the process opens later.
+TEST(WebEditorInHost, AViewThatDiesIsRestartedOnceThenTheNativeEditorTakesItsPlace)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    if (void* x11 = ::dlopen("libX11.so.6", RTLD_NOW))
+        if (auto set = reinterpret_cast<void* (*)(int (*)(void*, void*))>(::dlsym(x11, "XSetErrorHandler")))
+            set([](void*, void*) { return 0; });
+    ::setenv("VANTREL_WEB_DEBUG", "1", 1);
+    ::unsetenv("VANTREL_EDITOR");
+    CapturedErrors errors;
+    auto plugin = vantrel::test::instantiate();
+    ASSERT_NE(plugin, nullptr);
+    plugin->prepareToPlay(48000.0, 512);
+    std::unique_ptr<juce::AudioProcessorEditor> editor(plugin->createEditorIfNeeded());
+    ASSERT_NE(editor, nullptr);
+    editor->addToDesktop(0);
+    editor->setVisible(true);
+    ASSERT_TRUE(vantrel::test::runMessagesUntil(
+        [&] { return lastReport(errors.lines()).hasProperty("slot"); }, 30000))
+        << errors.lines().joinIntoString("\n");
+    auto hellos = [&]
+    {
+        const auto lines = errors.lines();
+        return std::count(lines.begin(), lines.end(), juce::String("Vantrel hello")) >= 2;
+    };
+
+    const pid_t first = vantrel::test::webViewProcess();
+    ASSERT_GT(first, 0);
+    ASSERT_EQ(::kill(first, SIGKILL), 0);
+    EXPECT_TRUE(vantrel::test::runMessagesUntil(hellos, 30000)) << "the page did not come back\n"
+                                                                << errors.lines().joinIntoString("\n");
+    EXPECT_TRUE(errors.lines().contains("Vantrel restarting the web view"));
+    const pid_t second = vantrel::test::webViewProcess();
+    EXPECT_GT(second, 0);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(editor->getHeight(), 660);
+
+    if (second > 0)
+        ::kill(second, SIGKILL);
+    const auto nativeLine = [&]
+    {
+        for (const auto& line : errors.lines())
+            if (line.contains("the native editor takes its place"))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(
+        vantrel::test::runMessagesUntil([&] { return nativeLine() && editor->getHeight() == 540; }, 10000))
+        << "height " << editor->getHeight() << "\n"
+        << errors.lines().joinIntoString("\n");
+    EXPECT_EQ(vantrel::test::webViewProcess(), -1) << "a web view is left";
+
+    // The host closes the window and opens it again: the native editor, no web view.
+    editor.reset();
+    editor.reset(plugin->createEditorIfNeeded());
+    ASSERT_NE(editor, nullptr);
+    editor->addToDesktop(0);
+    editor->setVisible(true);
+    vantrel::test::runMessagesUntil([] { return false; }, 300);
+    EXPECT_EQ(editor->getHeight(), 540);
+    EXPECT_EQ(vantrel::test::webViewProcess(), -1);
 
     editor.reset();
     plugin.reset();

@@ -101,12 +101,18 @@ WebBridge::WebBridge(ZavidezEdereveva& p, BridgeServices& s, juce::File libraryF
 
 WebBridge::~WebBridge()
 {
-    // A host must never keep a gesture open after the window closes.
+    pageGone();
+    processor.removeChangeListener(this);
+}
+
+void WebBridge::pageGone()
+{
+    // A host must never keep a gesture open after the page that began it is gone.
     for (const auto& id : openGestures)
         if (auto* param = processor.getParameterState().getParameter(id))
             param->endChangeGesture();
     openGestures.clear();
-    processor.removeChangeListener(this);
+    helloSeen = false;
 }
 
 void WebBridge::debugLine(const juce::String& message)

@@ -50,6 +50,12 @@ public:
      */
     juce::String call(const juce::String& name, const juce::Array<juce::var>& arguments);
 
+    /**
+     * The page went away (its web view ended): ends the gestures it left open; a new
+     * page starts over with "hello". [message thread]
+     */
+    void pageGone();
+
     /** One run of the editor's 33 ms timer. [message thread] */
     void tick();
 

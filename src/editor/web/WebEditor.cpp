@@ -10,16 +10,31 @@
 namespace vantrel
 {
 
-WebEditor::WebEditor(ZavidezEdereveva& p, WebViewProcess::ResourceLookup resources)
-    : juce::AudioProcessorEditor(p), processor(p), bridge(p, *this)
+namespace
+{
+bool givenUpInThisProcess = false; // [message thread]
+}
+
+bool WebEditor::givenUp()
+{
+    return givenUpInThisProcess;
+}
+
+WebEditor::WebEditor(ZavidezEdereveva& p, WebViewProcess::ResourceLookup resources, NativeEditorMaker makeNative)
+    : juce::AudioProcessorEditor(p), processor(p), makeNativeEditor(makeNative), bridge(p, *this)
 {
     setOpaque(true);
     addAndMakeVisible(browser);
     browser.onPageEvent = [this](const juce::String& id, const juce::var& payload)
     { pageEvent(id, payload); };
+    browser.onEnded = [this](const juce::String& why)
+    {
+        // Called from inside the browser: the restart waits for the next tick.
+        WebBridge::debugLine(why);
+        viewEnded = true;
+    };
     scaleChanged(UiSettings::shared().getScale());
 
-    WebViewProcess::Setup setup;
     setup.lookup = resources;
     juce::StringArray functions;
     for (const char* f : WebBridge::kNativeFunctions)
@@ -28,7 +43,7 @@ WebEditor::WebEditor(ZavidezEdereveva& p, WebViewProcess::ResourceLookup resourc
     setup.startAddress = WebViewProcess::kRoot;
     setup.backgroundRgb = kBackground & 0xffffff;
     if (!browser.start(setup))
-        WebBridge::debugLine("the web view did not start");
+        showNativeEditor("the web view did not start");
     startTimer(WebBridge::kTimerMs);
 }
 
@@ -37,6 +52,8 @@ WebEditor::~WebEditor()
     // The bridge (declared after the browser) goes first: it ends the gestures the
     // page left open and stops listening; then the web view's process is stopped.
     stopTimer();
+    if (nativeEditor != nullptr)
+        nativeEditor->removeComponentListener(this);
 }
 
 void WebEditor::paint(juce::Graphics& g)
@@ -47,11 +64,56 @@ void WebEditor::paint(juce::Graphics& g)
 void WebEditor::resized()
 {
     browser.setBounds(getLocalBounds());
+    if (nativeEditor != nullptr)
+        nativeEditor->setTopLeftPosition(0, 0);
 }
 
 void WebEditor::timerCallback()
 {
-    bridge.tick();
+    if (viewEnded)
+        recover();
+    if (nativeEditor == nullptr)
+        bridge.tick();
+}
+
+void WebEditor::recover()
+{
+    viewEnded = false;
+    // Whatever the page was in the middle of ended with it.
+    bridge.pageGone();
+    const auto now = juce::Time::getMillisecondCounter();
+    if (restarted && now - restartedAtMs < kQuickRestartMs)
+    {
+        showNativeEditor("the web view ended again within " + juce::String(kQuickRestartMs / 1000) +
+                         " s of its restart");
+        return;
+    }
+    WebBridge::debugLine("restarting the web view");
+    restarted = true;
+    restartedAtMs = now;
+    if (!browser.start(setup))
+        showNativeEditor("the web view did not start again");
+}
+
+void WebEditor::showNativeEditor(const juce::String& why)
+{
+    WebBridge::debugLine(why + "; the native editor takes its place for the rest of this session");
+    givenUpInThisProcess = true;
+    browser.setVisible(false);
+    if (makeNativeEditor == nullptr)
+        return;
+    nativeEditor.reset(makeNativeEditor(processor));
+    addAndMakeVisible(*nativeEditor);
+    nativeEditor->setTopLeftPosition(0, 0);
+    nativeEditor->addComponentListener(this);
+    setSize(nativeEditor->getWidth(), nativeEditor->getHeight());
+}
+
+void WebEditor::componentMovedOrResized(juce::Component& component, bool, bool wasResized)
+{
+    // The native editor sizes itself (its window size setting): the window follows it.
+    if (&component == nativeEditor.get() && wasResized)
+        setSize(component.getWidth(), component.getHeight());
 }
 
 void WebEditor::pageEvent(const juce::String& eventId, const juce::var& payload)
@@ -96,6 +158,8 @@ void WebEditor::openInBrowser(const juce::String& address)
 
 void WebEditor::scaleChanged(float scale)
 {
+    if (nativeEditor != nullptr)
+        return;
     setSize(static_cast<int>(std::lround(kWidth * scale)), static_cast<int>(std::lround(kHeight * scale)));
 }
 

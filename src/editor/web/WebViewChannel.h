@@ -51,7 +51,10 @@ private:
 /** Reads one whole frame from a blocking socket; false when the other end is gone. */
 bool readFrame(int fd, Reader& reader, char& type, std::string& payload);
 
-/** Writes all of `bytes` to a blocking socket; false when the other end is gone. */
+/**
+ * Writes all of `bytes`; false when the other end is gone, or when a non-blocking
+ * socket cannot take them now.
+ */
 bool writeAll(int fd, std::string_view bytes);
 
 } // namespace vantrel::WebViewChannel

@@ -4,8 +4,10 @@
 #include "editor/web/PageContract.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 
 namespace vantrel
 {
@@ -30,6 +32,8 @@ bool readFrame(int fd, WebViewChannel::Reader& reader, int timeoutMs, char& type
             return false;
         char buffer[4096];
         const auto n = ::recv(fd, buffer, sizeof(buffer), 0);
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n <= 0)
             return false;
         reader.append(buffer, static_cast<size_t>(n));
@@ -46,30 +50,39 @@ WebViewHost::WebViewHost()
 
 WebViewHost::~WebViewHost()
 {
+    stopTimer();
     if (child.fd >= 0)
         juce::LinuxEventLoop::unregisterFdCallback(child.fd);
     embedded.reset();
-    WebViewProcess::stop(child);
+    // A frame half written would garble the request to quit: a process that has not
+    // read what it was sent is ended instead (it holds nothing of its own).
+    if (getQueuedBytes() > 0)
+        WebViewProcess::kill(child);
+    else
+        WebViewProcess::stop(child);
 }
 
 bool WebViewHost::start(const WebViewProcess::Setup& setup, int timeoutMs)
 {
+    jassert(child.fd < 0 && child.pid < 0);
+    reader = {};
+    outgoing.clear();
+    outgoingStart = 0;
+    pendingScripts.clear();
     auto started = WebViewProcess::start(setup);
     if (!started)
         return false;
     child = *started;
     lookup = setup.lookup;
-    char type = 0;
-    std::string payload;
-    if (!readFrame(child.fd, reader, timeoutMs, type, payload) || type != WebViewChannel::plugWindow)
-    {
-        WebViewProcess::stop(child);
-        return false;
-    }
-    embedded = std::make_unique<juce::XEmbedComponent>(std::stoul(payload), true, false);
-    addAndMakeVisible(*embedded);
-    resized();
+    // From here on the message thread never waits for the process: its window is
+    // embedded when it announces it, and a process that does not within
+    // `timeoutMs` is given up.
+    ::fcntl(child.fd, F_SETFL, ::fcntl(child.fd, F_GETFL) | O_NONBLOCK);
     juce::LinuxEventLoop::registerFdCallback(child.fd, [this](int) { readable(); });
+    startedAtMs = juce::Time::getMillisecondCounter();
+    startTimeoutMs = static_cast<juce::uint32>(timeoutMs);
+    lastProgressMs = startedAtMs;
+    startTimer(20);
     return true;
 }
 
@@ -97,6 +110,29 @@ void WebViewHost::resized()
         embedded->setBounds(getLocalBounds());
 }
 
+void WebViewHost::timerCallback()
+{
+    if (child.pid > 0)
+    {
+        int status = 0;
+        if (::waitpid(child.pid, &status, WNOHANG) == child.pid)
+        {
+            child.pid = -1; // reaped: nothing is left to kill
+            end(WIFSIGNALED(status)
+                    ? "the web view's process was killed by signal " + juce::String(WTERMSIG(status))
+                    : "the web view's process exited");
+            return;
+        }
+    }
+    if (!flush())
+        return;
+    const auto now = juce::Time::getMillisecondCounter();
+    if (embedded == nullptr && now - startedAtMs > startTimeoutMs)
+        end("the web view showed no window within " + juce::String(startTimeoutMs / 1000) + " s");
+    else if (getQueuedBytes() > 0 && now - lastProgressMs > kStallMs)
+        end("the web view read nothing for " + juce::String(kStallMs / 1000) + " s");
+}
+
 void WebViewHost::readable()
 {
     char buffer[65536];
@@ -112,10 +148,7 @@ void WebViewHost::readable()
             continue;
         if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
         {
-            // The web-view process went away; the editor stays, showing nothing.
-            juce::LinuxEventLoop::unregisterFdCallback(child.fd);
-            embedded.reset();
-            WebViewProcess::stop(child);
+            end("the web view closed its channel");
             return;
         }
         break;
@@ -129,6 +162,65 @@ void WebViewHost::readable()
     flushScripts();
 }
 
+void WebViewHost::send(std::string_view bytes)
+{
+    if (child.fd < 0)
+        return;
+    if (getQueuedBytes() == 0)
+        lastProgressMs = juce::Time::getMillisecondCounter();
+    outgoing.append(bytes);
+    if (!flush())
+        return;
+    if (getQueuedBytes() > kMaxQueuedBytes)
+        end("the web view left " + juce::String(static_cast<juce::int64>(getQueuedBytes() >> 20)) +
+            " MiB unread");
+}
+
+bool WebViewHost::flush()
+{
+    while (outgoingStart < outgoing.size())
+    {
+        // MSG_NOSIGNAL: a web-view process that died must not take the host with it.
+        const auto n = ::send(child.fd, outgoing.data() + outgoingStart, outgoing.size() - outgoingStart,
+                              MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            break;
+        if (n <= 0)
+        {
+            end("the web view closed its channel");
+            return false;
+        }
+        outgoingStart += static_cast<size_t>(n);
+        lastProgressMs = juce::Time::getMillisecondCounter();
+    }
+    // Drop what was written once it is most of the buffer, so the queue costs linear time.
+    if (outgoingStart == outgoing.size() || outgoingStart > outgoing.size() / 2)
+    {
+        outgoing.erase(0, outgoingStart);
+        outgoingStart = 0;
+    }
+    return true;
+}
+
+void WebViewHost::end(const juce::String& why)
+{
+    if (child.fd < 0 && child.pid < 0)
+        return;
+    stopTimer();
+    if (child.fd >= 0)
+        juce::LinuxEventLoop::unregisterFdCallback(child.fd);
+    embedded.reset();
+    WebViewProcess::kill(child);
+    reader = {};
+    outgoing.clear();
+    outgoingStart = 0;
+    pendingScripts.clear();
+    if (onEnded)
+        onEnded(why);
+}
+
 void WebViewHost::handle(char type, const std::string& payload)
 {
     // The web-view program sends what the page gave it; anything that is not well-formed
@@ -136,7 +228,17 @@ void WebViewHost::handle(char type, const std::string& payload)
     if (!BridgeJson::isUtf8(payload))
         return;
     const auto text = juce::String::fromUTF8(payload.data(), static_cast<int>(payload.size()));
-    if (type == WebViewChannel::resourceRequest)
+    if (type == WebViewChannel::plugWindow && embedded == nullptr)
+    {
+        // The X server holds the window and its XEmbed properties by the time it is announced.
+        embedded =
+            std::make_unique<juce::XEmbedComponent>(std::strtoul(payload.c_str(), nullptr, 10), true, false);
+        addAndMakeVisible(*embedded);
+        resized();
+    }
+    else if (type == WebViewChannel::failed)
+        end("the web view could not start: " + text);
+    else if (type == WebViewChannel::resourceRequest)
         answerResource(payload);
     else if (type == WebViewChannel::pageMessage)
     {
@@ -157,12 +259,12 @@ void WebViewHost::answerResource(const std::string& payload)
     const auto resource = lookup != nullptr ? lookup(path) : std::nullopt;
     if (!resource)
     {
-        WebViewChannel::writeAll(child.fd, WebViewChannel::frame(WebViewChannel::resourceMissing, id));
+        send(WebViewChannel::frame(WebViewChannel::resourceMissing, id));
         return;
     }
     std::string answer = id + "\n" + resource->mimeType + "\n";
     answer.append(static_cast<const char*>(resource->data), resource->size);
-    WebViewChannel::writeAll(child.fd, WebViewChannel::frame(WebViewChannel::resourceData, answer));
+    send(WebViewChannel::frame(WebViewChannel::resourceData, answer));
 }
 
 void WebViewHost::emitEvent(const juce::String& eventId, const juce::var& payload)
@@ -183,7 +285,7 @@ void WebViewHost::flushScripts()
         return;
     const auto utf8 = pendingScripts.toStdString();
     pendingScripts.clear();
-    WebViewChannel::writeAll(child.fd, WebViewChannel::frame(WebViewChannel::script, utf8));
+    send(WebViewChannel::frame(WebViewChannel::script, utf8));
 }
 
 } // namespace vantrel

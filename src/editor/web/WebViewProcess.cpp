@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <map>
@@ -82,6 +83,21 @@ struct Api
     void* (*webkit_navigation_policy_decision_get_navigation_action)(void*);
     void* (*webkit_navigation_action_get_request)(void*);
     const char* (*webkit_uri_request_get_uri)(void*);
+    void* (*webkit_uri_scheme_response_new)(void*, long);
+    void (*webkit_uri_scheme_response_set_content_type)(void*, const char*);
+    void (*webkit_uri_scheme_response_set_http_headers)(void*, void*);
+    void (*webkit_uri_scheme_request_finish_with_response)(void*, void*);
+    void* (*soup_message_headers_new)(int);
+    void (*soup_message_headers_append)(void*, const char*, const char*);
+    void* (*webkit_user_content_filter_store_new)(const char*);
+    void (*webkit_user_content_filter_store_save)(void*, const char*, void*, void*,
+                                                  void (*)(void*, void*, gpointer), gpointer);
+    void* (*webkit_user_content_filter_store_save_finish)(void*, void*, void**);
+    void (*webkit_user_content_manager_add_filter)(void*, void*);
+    void (*webkit_user_content_filter_unref)(void*);
+    void* (*g_bytes_new_static)(const void*, unsigned long);
+    void (*g_bytes_unref)(void*);
+    gboolean (*g_main_context_iteration)(void*, gboolean);
 };
 
 // Looks every function up; false (with the missing name) when one is absent.
@@ -155,9 +171,43 @@ bool load(Api& api, std::string& missing)
     VANTREL_BIND(webkit_navigation_policy_decision_get_navigation_action);
     VANTREL_BIND(webkit_navigation_action_get_request);
     VANTREL_BIND(webkit_uri_request_get_uri);
+    VANTREL_BIND(webkit_uri_scheme_response_new);
+    VANTREL_BIND(webkit_uri_scheme_response_set_content_type);
+    VANTREL_BIND(webkit_uri_scheme_response_set_http_headers);
+    VANTREL_BIND(webkit_uri_scheme_request_finish_with_response);
+    VANTREL_BIND(soup_message_headers_new);
+    VANTREL_BIND(soup_message_headers_append);
+    VANTREL_BIND(webkit_user_content_filter_store_new);
+    VANTREL_BIND(webkit_user_content_filter_store_save);
+    VANTREL_BIND(webkit_user_content_filter_store_save_finish);
+    VANTREL_BIND(webkit_user_content_manager_add_filter);
+    VANTREL_BIND(webkit_user_content_filter_unref);
+    VANTREL_BIND(g_bytes_new_static);
+    VANTREL_BIND(g_bytes_unref);
+    VANTREL_BIND(g_main_context_iteration);
 #undef VANTREL_BIND
     return ok;
 }
+
+// The page may use what its own scheme serves and nothing else: no network, no
+// inline scripts, no plug-ins. The pattern model's WebAssembly glue (emscripten's
+// embind) builds its function wrappers with `new Function`, so the page's own
+// scripts may evaluate code; the page sets inline styles on its elements (which
+// cannot load anything: images and fonts still come from the scheme alone); the
+// page's icon is an empty data: address.
+constexpr const char* kContentSecurityPolicy =
+    "default-src vantrel:; script-src vantrel: 'unsafe-eval' 'wasm-unsafe-eval'; img-src vantrel: data:; "
+    "style-src vantrel: 'unsafe-inline'; "
+    "object-src 'none'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
+
+// A content filter, applied by WebKit to every load a page starts (documents,
+// scripts, images, fetches, sockets): everything is blocked but the page's own
+// files and the blank page.
+constexpr const char* kOnlyOwnScheme = R"([
+{"trigger": {"url-filter": ".*"}, "action": {"type": "block"}},
+{"trigger": {"url-filter": "^vantrel://app/"}, "action": {"type": "ignore-previous-rules"}},
+{"trigger": {"url-filter": "^about:blank$"}, "action": {"type": "ignore-previous-rules"}}
+])";
 
 constexpr int kIoIn = 1, kIoOut = 4, kIoErr = 8, kIoHup = 16;
 constexpr int kPolicyNavigation = 0, kPolicyNewWindow = 1;
@@ -299,7 +349,15 @@ struct ChildState
             void* copy = std::malloc(std::max<size_t>(size, 1));
             std::memcpy(copy, payload.data() + mimeEnd + 1, size);
             void* stream = api.g_memory_input_stream_new_from_data(copy, static_cast<long>(size), &std::free);
-            api.webkit_uri_scheme_request_finish(request, stream, static_cast<long>(size), mime.c_str());
+            // Every answer carries the page's policy, so a document can only ever use
+            // what this scheme serves.
+            void* response = api.webkit_uri_scheme_response_new(stream, static_cast<long>(size));
+            api.webkit_uri_scheme_response_set_content_type(response, mime.c_str());
+            void* headers = api.soup_message_headers_new(1 /* response */);
+            api.soup_message_headers_append(headers, "Content-Security-Policy", kContentSecurityPolicy);
+            api.webkit_uri_scheme_response_set_http_headers(response, headers); // takes the headers
+            api.webkit_uri_scheme_request_finish_with_response(request, response);
+            api.g_object_unref(response);
             api.g_object_unref(stream);
         }
         api.g_object_unref(request);
@@ -341,6 +399,61 @@ struct ChildState
         }
     }
 };
+
+// Removes a folder holding only files, as the filter store leaves it.
+void removeFolder(const std::string& folder)
+{
+    if (DIR* dir = ::opendir(folder.c_str()))
+    {
+        while (const dirent* entry = ::readdir(dir))
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                ::unlink((folder + "/" + entry->d_name).c_str());
+        ::closedir(dir);
+    }
+    ::rmdir(folder.c_str());
+}
+
+// Compiles kOnlyOwnScheme and adds it to `content`. WebKit compiles filters into a
+// store on disk: it lives in a private temporary folder for the moment it takes and
+// is removed at once (the compiled filter stays mapped in memory).
+bool addRequestFilter(Api& api, void* content)
+{
+    const char* temp = std::getenv("TMPDIR");
+    std::string folder =
+        std::string(temp != nullptr && *temp != 0 ? temp : "/tmp") + "/vantrel-filter-XXXXXX";
+    if (::mkdtemp(folder.data()) == nullptr)
+        return false;
+    struct Saving
+    {
+        Api* api;
+        void* filter = nullptr;
+        bool done = false;
+    } saving{&api};
+    void* store = api.webkit_user_content_filter_store_new(folder.c_str());
+    void* rules = api.g_bytes_new_static(kOnlyOwnScheme, std::strlen(kOnlyOwnScheme));
+    api.webkit_user_content_filter_store_save(
+        store, "vantrel-own-scheme", rules, nullptr,
+        [](void* source, void* result, gpointer self)
+        {
+            auto& s = *static_cast<Saving*>(self);
+            void* error = nullptr;
+            s.filter = s.api->webkit_user_content_filter_store_save_finish(source, result, &error);
+            if (error != nullptr)
+                s.api->g_error_free(error);
+            s.done = true;
+        },
+        &saving);
+    while (!saving.done)
+        api.g_main_context_iteration(nullptr, 1);
+    api.g_bytes_unref(rules);
+    api.g_object_unref(store);
+    removeFolder(folder);
+    if (saving.filter == nullptr)
+        return false;
+    api.webkit_user_content_manager_add_filter(content, saving.filter);
+    api.webkit_user_content_filter_unref(saving.filter);
+    return true;
+}
 
 } // namespace
 
@@ -385,6 +498,11 @@ struct ChildState
                                                 0 /* at document start */, nullptr, nullptr);
     s.api.webkit_user_content_manager_add_script(content, script);
     s.api.webkit_user_script_unref(script);
+    if (!addRequestFilter(s.api, content))
+    {
+        WebViewChannel::writeAll(fd, WebViewChannel::frame(WebViewChannel::failed, "cannot filter requests"));
+        ::_exit(1);
+    }
 
     s.view = s.api.g_object_new(s.api.webkit_web_view_get_type(), "web-context", context,
                                 "user-content-manager", content, "settings", settings, nullptr);
@@ -479,13 +597,15 @@ std::optional<Child> start(const Setup& setup)
 
 void stop(Child& child)
 {
+    bool asked = false;
     if (child.fd >= 0)
     {
-        WebViewChannel::writeAll(child.fd, WebViewChannel::frame(WebViewChannel::quit, {}));
+        // A process that cannot take the request now (it stopped reading) is not waited for.
+        asked = WebViewChannel::writeAll(child.fd, WebViewChannel::frame(WebViewChannel::quit, {}));
         ::close(child.fd);
         child.fd = -1;
     }
-    if (child.pid > 0)
+    if (child.pid > 0 && asked)
     {
         // Give it two seconds to close its window, then make sure it is gone.
         for (int i = 0; i < 200; ++i)
@@ -497,6 +617,20 @@ void stop(Child& child)
             }
             ::usleep(10000);
         }
+    }
+    kill(child);
+}
+
+void kill(Child& child)
+{
+    if (child.fd >= 0)
+    {
+        ::close(child.fd);
+        child.fd = -1;
+    }
+    if (child.pid > 0)
+    {
+        // SIGKILL ends a stopped process too.
         ::kill(child.pid, SIGKILL);
         ::waitpid(child.pid, nullptr, 0);
         child.pid = -1;

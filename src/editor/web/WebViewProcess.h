@@ -67,7 +67,13 @@ std::optional<Child> start(const Setup& setup);
  */
 [[noreturn]] void run(int fd, const Setup& setup);
 
-/** Asks the process to quit, waits briefly for it and kills it if it lingers. */
+/**
+ * Asks the process to quit, waits briefly for it and kills it if it lingers; one
+ * that cannot take the request at once is killed without waiting.
+ */
 void stop(Child& child);
+
+/** Ends the process at once (one that stopped answering or has already gone) and reaps it. */
+void kill(Child& child);
 
 } // namespace vantrel::WebViewProcess
