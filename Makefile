@@ -2,7 +2,7 @@
 SHELL := /bin/bash
 .SHELLFLAGS := -eu -o pipefail -c
 
-.PHONY: deps build web app test check-layers test-release test-sanitizers test-asan-host test-wasm demo bench screens fuzz soak format format-check clean
+.PHONY: deps build web app test check-layers test-release test-sanitizers test-asan-host test-hosts test-wasm demo bench screens fuzz soak format format-check clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -58,6 +58,12 @@ test-asan-host: deps
 
 test-wasm:
 	bash scripts/test-wasm.sh
+
+# The built bundles in real hosts from Debian (Ardour 7 headless, jalv on JACK's dummy
+# driver, jalv.gtk3's window under Xvfb), each fed a 240 Hz sine and measured; prints the
+# host matrix. Not part of `make test`: it installs Ardour and JACK (several hundred MB).
+test-hosts: build
+	xvfb-run -a -s "-screen 0 1280x800x24" bash scripts/test-hosts.sh build/release out/hosts
 
 demo: build
 	mkdir -p $(HOME)/.vst3 $(HOME)/.lv2

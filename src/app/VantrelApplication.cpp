@@ -11,6 +11,7 @@
 // "width", "height", "blocks", "playing", "beats"}.
 #include "app/AppAudio.h"
 #include "app/AppSettings.h"
+#include "app/ScreenCapture.h"
 #include "entry/EditorChoice.h"
 #include "plugin/ZavidezEdereveva.h"
 
@@ -195,7 +196,11 @@ private:
         stopTimer();
         if (options.screenshot != juce::File() && window != nullptr)
         {
-            const auto image = window->createComponentSnapshot(window->getLocalBounds());
+            // The window as the screen shows it, the web view's embedded window included;
+            // a snapshot of the components where no X display can be read.
+            auto image = captureScreenArea(window->getScreenBounds());
+            if (!image.isValid())
+                image = window->createComponentSnapshot(window->getLocalBounds());
             options.screenshot.deleteFile();
             juce::FileOutputStream out(options.screenshot);
             juce::PNGImageFormat png;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The LV2 bundle as Debian's LV2 tools read it: every description parses, lilv finds
-# the plug-in in the bundle's folder alone and describes its ports, its latency, its
-# MIDI input and its editor, and the description declares the 14 parameters.
+# The LV2 bundle as Debian's LV2 tools read it: every description parses and passes
+# lv2_validate without an error, lilv finds the plug-in in the bundle's folder alone and
+# describes its ports (the transport input among them), its latency, its MIDI input and
+# its editor, and the description declares the 14 parameters.
 # usage: lv2_bundle_check.sh BUNDLE URI
 set -euo pipefail
 bundle="$1"
@@ -14,6 +15,12 @@ for ttl in manifest.ttl dsp.ttl ui.ttl; do
   [ ! -s "$bundle.err" ] || fail "$ttl: $(cat "$bundle.err")"
 done
 rm -f "$bundle.err"
+
+# lv2_validate prints each fault as "error: ..." and ends with "Found N errors among ...".
+validation="$(lv2_validate "$bundle"/manifest.ttl "$bundle"/dsp.ttl "$bundle"/ui.ttl 2>&1)" ||
+  fail "lv2_validate failed: $validation"
+grep -q "^Found 0 errors " <<<"$validation" || fail "lv2_validate reports errors:
+$(grep -i "error" <<<"$validation")"
 
 # Only a folder holding just the bundle is searched, so no installed copy can answer.
 search="$(mktemp -d)"
@@ -30,6 +37,10 @@ expect "Class: +http://lv2plug.in/ns/extensions/ui#X11UI"
 expect "Symbol: +audio_in_2$"
 expect "Symbol: +audio_out_2$"
 [ "$(grep -c "AudioPort" <<<"$info")" = 4 ] || fail "not 2 audio inputs and 2 outputs"
+# Ardour writes the transport only into an atom input that takes no MIDI (or that MIDI
+# reaches): the plug-in has one taking time:Position alone.
+grep -A8 "Port 9:" <<<"$info" | grep -q 'Symbol: *transport$' || fail "port 9 is not the transport input"
+grep -A8 "Port 9:" <<<"$info" | grep -q 'AtomPort' || fail "the transport input is not an atom port"
 
 triples="$(sordi -o ntriples "$bundle/dsp.ttl" "file://$bundle/")"
 grep -q "<http://lv2plug.in/ns/ext/atom#supports> <http://lv2plug.in/ns/ext/midi#MidiEvent>" <<<"$triples" ||

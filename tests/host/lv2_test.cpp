@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <map>
+#include <vector>
 
 namespace
 {
@@ -124,16 +127,56 @@ bool patternPlayed(const juce::AudioBuffer<float>& output)
 }
 } // namespace
 
-// The parameters in the order the LV2 description declares them (by their labels).
-juce::StringArray declaredParameterNames()
+namespace
+{
+// The parameters in the order the LV2 description declares them (by their labels), each
+// with its choices: the labels of its scale points by their values.
+struct DeclaredParameter
+{
+    juce::String name;
+    std::map<double, juce::String> choices;
+};
+
+std::vector<DeclaredParameter> declaredParameters()
 {
     const auto text = vantrel::test::lv2Bundle().getChildFile("dsp.ttl").loadFileAsString();
-    const juce::String marker = "a lv2:Parameter ;\n\trdfs:label \"";
-    juce::StringArray names;
-    for (int at = text.indexOf(marker); at >= 0; at = text.indexOf(at + 1, marker))
-        names.add(text.substring(at + marker.length()).upToFirstOccurrenceOf("\"", false, false));
-    return names;
+    std::vector<DeclaredParameter> result;
+    // The description's statements are separated by empty lines.
+    for (const auto& block : juce::StringArray::fromTokens(text.replace("\n\n", "\x01"), "\x01", ""))
+    {
+        const juce::String marker = "a lv2:Parameter ;\n\trdfs:label \"";
+        if (!block.contains(marker))
+            continue;
+        DeclaredParameter p;
+        p.name = block.fromFirstOccurrenceOf(marker, false, false).upToFirstOccurrenceOf("\"", false, false);
+        for (auto at = block.indexOf("\t\trdfs:label \""); at >= 0;
+             at = block.indexOf(at + 1, "\t\trdfs:label \""))
+        {
+            const auto rest = block.substring(at).fromFirstOccurrenceOf("\"", false, false);
+            const auto label = rest.upToFirstOccurrenceOf("\"", false, false);
+            const auto value = rest.fromFirstOccurrenceOf("rdf:value ", false, false).getDoubleValue();
+            p.choices[value] = label;
+        }
+        result.push_back(p);
+    }
+    return result;
 }
+
+// What an LV2 host shows for a value: the choice whose scale point is nearest to the
+// number JUCE's LV2 hosting shows (it shows choices by name only for parameters marked
+// lv2:enumeration, a port property that lv2_validate rejects on parameters).
+juce::String lv2Shown(const juce::String& text, const std::map<double, juce::String>& choices)
+{
+    if (choices.empty() || text.initialSectionContainingOnly("0123456789.-").isEmpty())
+        return text;
+    const double value = text.getDoubleValue();
+    auto best = choices.begin();
+    for (auto c = choices.begin(); c != choices.end(); ++c)
+        if (std::abs(c->first - value) < std::abs(best->first - value))
+            best = c;
+    return best->second;
+}
+} // namespace
 
 TEST(Lv2Parameters, SameNamesOrderRangesDefaultsAndChoicesAsTheVst3)
 {
@@ -146,32 +189,38 @@ TEST(Lv2Parameters, SameNamesOrderRangesDefaultsAndChoicesAsTheVst3)
 
     // The description declares them in the VST3's order. (LV2 has no order of its own
     // for parameters: JUCE's LV2 host, for one, lists them sorted by URI.)
-    juce::StringArray vst3Names;
+    const auto declared = declaredParameters();
+    juce::StringArray vst3Names, declaredNames;
     for (auto* v : own)
         vst3Names.add(v->getName(100));
-    EXPECT_EQ(declaredParameterNames(), vst3Names);
+    for (const auto& d : declared)
+        declaredNames.add(d.name);
+    EXPECT_EQ(declaredNames, vst3Names);
 
     // The LV2 host sees the same 14 and one of its own: the bypass for the enable port.
     EXPECT_EQ(lv2->getParameters().size(), 15);
     ASSERT_NE(lv2->getBypassParameter(), nullptr);
-    for (auto* v : own)
+    for (size_t i = 0; i < declared.size() && i < static_cast<size_t>(own.size()); ++i)
     {
+        auto* v = own[static_cast<int>(i)];
         const auto name = v->getName(100);
         SCOPED_TRACE(name.toStdString());
         auto* l = vantrel::test::parameter(*lv2, name);
         ASSERT_NE(l, nullptr);
-        expectSameMeaning(v->getText(0.0f, 100), l->getText(0.0f, 100), "minimum");
-        expectSameMeaning(v->getText(1.0f, 100), l->getText(1.0f, 100), "maximum");
-        expectSameMeaning(v->getText(v->getDefaultValue(), 100), l->getText(l->getDefaultValue(), 100),
-                          "default");
-        // Every choice of a stepped parameter, by name or number.
+        const auto& choices = declared[i].choices;
+        // A stepped parameter declares every choice, by name or number.
+        EXPECT_EQ(v->isDiscrete() && v->getNumSteps() < 1000, !choices.empty());
+        const auto shown = [&](float at) { return lv2Shown(l->getText(at, 100), choices); };
+        expectSameMeaning(v->getText(0.0f, 100), shown(0.0f), "minimum");
+        expectSameMeaning(v->getText(1.0f, 100), shown(1.0f), "maximum");
+        expectSameMeaning(v->getText(v->getDefaultValue(), 100), shown(l->getDefaultValue()), "default");
         if (v->isDiscrete())
         {
             const int steps = v->getNumSteps();
             for (int s = 0; s < steps; ++s)
             {
                 const float at = static_cast<float>(s) / static_cast<float>(steps - 1);
-                expectSameMeaning(v->getText(at, 100), l->getText(at, 100), "step " + juce::String(s));
+                expectSameMeaning(v->getText(at, 100), shown(at), "step " + juce::String(s));
             }
         }
     }

@@ -47,6 +47,21 @@ report=$(timeout 60 "$app" --clock --audio-settings --quit-after 1)
 [[ "$(field "$report" playing)" == False ]] || fail "second run plays without --play"
 grep -q 'tempo="93.5"' "$settings" || fail "tempo not kept: $(head -c 200 "$settings")"
 
+# With the web editor, the picture is the window as the screen shows it: the page, which
+# the web view's own process draws in a window embedded in the app's, is in it (a snapshot
+# of the app's components alone shows an empty grey area there).
+report=$(VANTREL_EDITOR=web timeout 60 "$app" --clock --play --quit-after 8 --screenshot "$work/web.png")
+if [[ "$(field "$report" editor)" == web ]]; then
+    here=$(dirname "${BASH_SOURCE[0]}")
+    # Below the app's title bar: the page draws its header, text and buttons there.
+    read -r width height colours share < <(python3 "$here/png_facts.py" "$work/web.png" 0 40 1040 600)
+    echo "web editor picture below the title bar: ${width}x${height}, $colours colours, commonest $share"
+    [[ -n "${VANTREL_APP_PICTURES:-}" ]] && cp "$work/web.png" "$VANTREL_APP_PICTURES/app-web.png"
+    ((colours > 50)) || fail "the web editor's page is not in the picture ($colours colours below the title bar)"
+else
+    echo "no web view on this machine: the web editor's picture is not checked"
+fi
+
 if ((failures)); then
     echo "$failures failure(s)" >&2
     exit 1

@@ -1,0 +1,287 @@
+// The LV2 bundle in a bare host that sends the transport exactly as Ardour 7.3 does,
+// against the VST3 under a host reporting the transport in every block: the same sound
+// bit for bit, on an audio track (no MIDI stream) and on a MIDI track.
+//
+// What Ardour 7.3 sends (libs/ardour/lv2_plugin.cc, write_position and connect_and_run;
+// seen the same with a probe plug-in in ardour7-lua, live and in an export):
+// - one atom:Object (id 0) of otype time:Position at frame 0 of a block, with the keys
+//   time:frame (Long: the block's start), time:speed (Float), time:barBeat (Float: beat
+//   in the bar plus ticks / 1920), time:bar (Long, from 0), time:beatUnit (Int),
+//   time:beatsPerBar (Float), time:beatsPerMinute (Float) and Ardour's own time:scale
+//   (Float); no time:beat, the one key JUCE's LV2 wrapper reads as the song position;
+// - only in a block whose start, speed or tempo differ from what the last block foretold,
+//   or whose whole beat (the ticks fall away in an integer division) rounded to 1/100
+//   differs from the last block's whole beat plus its length in beats: while playing, in
+//   every block at least 0.005 beats long, and in shorter blocks in the first of each beat;
+// - into every atom input that takes time:Position and no MIDI, but into one that also
+//   takes MIDI only when a MIDI stream is connected to it, which on an audio track it
+//   never is.
+#include "host_support.h"
+#include "lv2_raw_host.h"
+#include "lv2_support.h"
+
+#include <lv2/time/time.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+constexpr double kRate = 48000.0;
+constexpr float kBpm = 120.0f;
+constexpr int kLength = 96000;
+constexpr int kNoteOn = 55000;
+constexpr int kNoteOff = 80000;
+
+bool takes(const vantrel::test::RawPort& port, const std::string& what)
+{
+    return std::find(port.supports.begin(), port.supports.end(), what) != port.supports.end();
+}
+
+// Ardour's rule for when to write the position, and the position it writes.
+class ArdourTransport
+{
+public:
+    explicit ArdourTransport(vantrel::test::UridMap& map) : uris(map) {}
+
+    /** Writes the position into `events` when Ardour would, for a block of `n` samples
+        starting at `start` while playing. Returns whether it wrote. */
+    bool write(vantrel::test::AtomSequence& events, std::int64_t start, int n)
+    {
+        const double speed = 1.0;
+        const double beats = static_cast<double>(start) * kBpm / 60.0 / kRate;
+        const auto wholeBeats = std::floor(beats);
+        const bool send = start != nextStart || speed != nextSpeed || bpm != currentBpm ||
+                          std::rint(100 * wholeBeats) != std::rint(100 * nextBeat);
+        if (send)
+            writePosition(events, start);
+        nextStart = start + n;
+        nextSpeed = speed;
+        currentBpm = bpm;
+        nextBeat = wholeBeats + n * speed * currentBpm / (60.f * kRate);
+        return send;
+    }
+
+private:
+    struct Key
+    {
+        LV2_URID key;
+        LV2_URID type;
+    };
+
+    void writePosition(vantrel::test::AtomSequence& events, std::int64_t start)
+    {
+        const double beats = static_cast<double>(start) * kBpm / 60.0 / kRate;
+        const auto bar = static_cast<std::int64_t>(std::floor(beats / 4.0));
+        const auto beatInBar = static_cast<int>(std::floor(beats)) - static_cast<int>(bar) * 4;
+        const auto ticks = static_cast<int>(std::floor((beats - std::floor(beats)) * 1920.0));
+        const auto floatType = uris.map(LV2_ATOM__Float), longType = uris.map(LV2_ATOM__Long),
+                   intType = uris.map(LV2_ATOM__Int);
+
+        std::vector<std::uint8_t> body(sizeof(LV2_Atom_Object_Body));
+        auto* head = reinterpret_cast<LV2_Atom_Object_Body*>(body.data());
+        head->id = 0;
+        head->otype = uris.map(LV2_TIME__Position);
+        const auto property = [&](const char* key, LV2_URID type, const void* value, std::uint32_t size)
+        {
+            LV2_Atom_Property_Body p{uris.map(key), 0, {size, type}};
+            const auto* bytes = reinterpret_cast<const std::uint8_t*>(&p);
+            body.insert(body.end(), bytes, bytes + sizeof(p));
+            const auto* v = static_cast<const std::uint8_t*>(value);
+            body.insert(body.end(), v, v + size);
+            body.resize(vantrel::test::atomPadSize(static_cast<std::uint32_t>(body.size())));
+        };
+        const std::int64_t frame = start;
+        const float speed = 1.0f,
+                    barBeat = static_cast<float>(beatInBar) + static_cast<float>(ticks) / 1920.0f;
+        const std::int32_t beatUnit = 4;
+        const float beatsPerBar = 4.0f, scale = 1.0f;
+        property(LV2_TIME__frame, longType, &frame, sizeof(frame));
+        property(LV2_TIME__speed, floatType, &speed, sizeof(speed));
+        property(LV2_TIME__barBeat, floatType, &barBeat, sizeof(barBeat));
+        property(LV2_TIME__bar, longType, &bar, sizeof(bar));
+        property(LV2_TIME__beatUnit, intType, &beatUnit, sizeof(beatUnit));
+        property(LV2_TIME__beatsPerBar, floatType, &beatsPerBar, sizeof(beatsPerBar));
+        property(LV2_TIME__beatsPerMinute, floatType, &bpm, sizeof(bpm));
+        property("http://ardour.org/lv2/time#scale", floatType, &scale, sizeof(scale));
+        events.add(0, uris.map(LV2_ATOM__Object), body.data(), static_cast<std::uint32_t>(body.size()));
+    }
+
+    vantrel::test::UridMap& uris;
+    float bpm = kBpm;
+    std::int64_t nextStart = std::numeric_limits<std::int64_t>::max();
+    double nextSpeed = 1.0;
+    double nextBeat = 0.0;
+    double currentBpm = 0.0;
+};
+
+struct Track
+{
+    const char* name;
+    bool midi; // a MIDI stream reaches the plug-in's MIDI input, with a note on slot 2
+};
+
+juce::AudioBuffer<float> noise()
+{
+    juce::Random random(4711);
+    juce::AudioBuffer<float> input(2, kLength);
+    vantrel::test::fillNoise(input, random);
+    return input;
+}
+
+juce::MemoryBlock patternedOwnState()
+{
+    auto vst3 = vantrel::test::instantiate();
+    if (vst3 == nullptr)
+        return {};
+    juce::MemoryBlock hostState;
+    vst3->getStateInformation(hostState);
+    return vantrel::test::withSlotTexts(
+        vantrel::test::ownStateOfVst3(hostState),
+        {"1bar|0+4:repeat:1/16,4+4:reverse:normal,8+8:half:keep,8+8:mute:gate16",
+         "2bars|0+16:custom:0~0/96~96/192~0#custom-k;1bar|0+16:filter:wob8"});
+}
+
+juce::AudioBuffer<float> renderVst3(const juce::MemoryBlock& own, int blockSize, bool midi)
+{
+    auto plugin = vantrel::test::instantiate(kRate, blockSize);
+    if (plugin == nullptr)
+        return {};
+    juce::MemoryBlock hostState;
+    plugin->getStateInformation(hostState);
+    const auto state = vantrel::test::vst3StateWith(hostState, own);
+    plugin->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    plugin->prepareToPlay(kRate, blockSize);
+    vantrel::test::PlayingTransport transport(kRate);
+    plugin->setPlayHead(&transport);
+    auto audio = noise();
+    juce::AudioBuffer<float> block(2, blockSize);
+    juce::MidiBuffer notes;
+    for (int start = 0; start < kLength; start += blockSize)
+    {
+        const int n = std::min(blockSize, kLength - start);
+        block.setSize(2, n, false, false, true);
+        for (int ch = 0; ch < 2; ++ch)
+            block.copyFrom(ch, 0, audio, ch, start, n);
+        notes.clear();
+        if (midi && kNoteOn >= start && kNoteOn < start + n)
+            notes.addEvent(juce::MidiMessage::noteOn(1, 61, 0.8f), kNoteOn - start);
+        if (midi && kNoteOff >= start && kNoteOff < start + n)
+            notes.addEvent(juce::MidiMessage::noteOff(1, 61), kNoteOff - start);
+        plugin->processBlock(block, notes);
+        transport.advance(n);
+        for (int ch = 0; ch < 2; ++ch)
+            audio.copyFrom(ch, start, block, ch, 0, n);
+    }
+    plugin->setPlayHead(nullptr);
+    plugin->releaseResources();
+    return audio;
+}
+
+int firstDifference(const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    for (int i = 0; i < a.getNumSamples(); ++i)
+        for (int ch = 0; ch < a.getNumChannels(); ++ch)
+            if (a.getSample(ch, i) != b.getSample(ch, i))
+                return i;
+    return -1;
+}
+} // namespace
+
+class Lv2InArdour : public testing::TestWithParam<std::tuple<int, Track>>
+{
+};
+
+TEST_P(Lv2InArdour, PlaysWhatTheVst3PlaysBitForBit)
+{
+    const auto [blockSize, track] = GetParam();
+    const auto own = patternedOwnState();
+    ASSERT_GT(own.getSize(), 0u);
+    const auto expected = renderVst3(own, blockSize, track.midi);
+    ASSERT_EQ(expected.getNumSamples(), kLength);
+    EXPECT_NE(firstDifference(expected, noise()), -1) << "the VST3 played its input through";
+
+    vantrel::test::RawLv2Plugin lv2(vantrel::test::lv2Bundle(), kRate, blockSize);
+    ASSERT_TRUE(lv2.loaded());
+    ASSERT_TRUE(lv2.restoreOwnState(own));
+    lv2.activate();
+
+    // Where Ardour writes the position: every atom input that takes it, but one that also
+    // takes MIDI only on a MIDI track.
+    std::map<std::string, std::unique_ptr<vantrel::test::AtomSequence>> sequences;
+    std::vector<std::string> positionInputs;
+    std::string midiInput;
+    for (const auto& [symbol, port] : lv2.ports())
+    {
+        if (!port.atomInput)
+            continue;
+        sequences[symbol] = std::make_unique<vantrel::test::AtomSequence>(lv2.uris());
+        const bool takesMidi = takes(port, "midi:MidiEvent");
+        if (takesMidi)
+            midiInput = symbol;
+        if (takes(port, "time:Position") && (!takesMidi || track.midi))
+            positionInputs.push_back(symbol);
+    }
+    ASSERT_FALSE(midiInput.empty()) << "no atom input takes MIDI";
+
+    // One rule per input, as each of Ardour's LV2 instances keeps its own.
+    std::map<std::string, ArdourTransport> rules;
+    for (const auto& symbol : positionInputs)
+        rules.emplace(symbol, ArdourTransport(lv2.uris()));
+
+    auto audio = noise();
+    juce::AudioBuffer<float> block(2, blockSize);
+    int blocksWithPosition = 0;
+    for (int start = 0; start < kLength; start += blockSize)
+    {
+        const int n = std::min(blockSize, kLength - start);
+        block.setSize(2, n, false, false, true);
+        for (int ch = 0; ch < 2; ++ch)
+            block.copyFrom(ch, 0, audio, ch, start, n);
+        std::map<std::string, vantrel::test::AtomSequence*> inputs;
+        for (auto& [symbol, sequence] : sequences)
+        {
+            sequence->clear();
+            inputs[symbol] = sequence.get();
+        }
+        bool wrote = false;
+        for (auto& [symbol, rule] : rules)
+            wrote = rule.write(*sequences[symbol], start, n) || wrote;
+        blocksWithPosition += wrote ? 1 : 0;
+        if (track.midi && kNoteOn >= start && kNoteOn < start + n)
+            sequences[midiInput]->addMidi(kNoteOn - start, juce::MidiMessage::noteOn(1, 61, 0.8f));
+        if (track.midi && kNoteOff >= start && kNoteOff < start + n)
+            sequences[midiInput]->addMidi(kNoteOff - start, juce::MidiMessage::noteOff(1, 61));
+        lv2.run(block, inputs);
+        for (int ch = 0; ch < 2; ++ch)
+            audio.copyFrom(ch, start, block, ch, 0, n);
+    }
+    EXPECT_EQ(lv2.latency(), 32.0f);
+    RecordProperty("blocksWithPosition", blocksWithPosition);
+    EXPECT_EQ(firstDifference(expected, audio), -1)
+        << track.name << ", " << blockSize << "-sample blocks, " << blocksWithPosition
+        << " of them with a position, atom inputs taking it: " << positionInputs.size();
+}
+
+INSTANTIATE_TEST_SUITE_P(BlocksAndTracks, Lv2InArdour,
+                         testing::Combine(testing::Values(64, 512),
+                                          testing::Values(Track{"audio track", false},
+                                                          Track{"MIDI track", true})),
+                         [](const testing::TestParamInfo<std::tuple<int, Track>>& p)
+                         {
+                             return std::to_string(std::get<0>(p.param)) +
+                                    (std::get<1>(p.param).midi ? "_MidiTrack" : "_AudioTrack");
+                         });
+
+// A host that reads the latency port before it runs the first block gets the plug-in's
+// fixed latency, not 0.
+TEST(Lv2Latency, ReportedFromTheFirstConnectionOn)
+{
+    vantrel::test::RawLv2Plugin lv2(vantrel::test::lv2Bundle(), kRate, 512);
+    ASSERT_TRUE(lv2.loaded());
+    lv2.connect({});
+    EXPECT_EQ(lv2.latency(), 32.0f) << "the latency port, connected, before the first block";
+}
