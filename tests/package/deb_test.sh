@@ -20,8 +20,9 @@ field() { dpkg-deb -f "$deb" "$1"; }
 depends="$(field Depends)"
 # dpkg-shlibdeps' answer for what the modules and the app link: the C and C++
 # run-times and the libraries of sound, fonts and windows JUCE uses.
+names="$(sed 's/ *([^)]*)//g' <<<"$depends" | tr -d ' ' | tr ',|' '\n\n')"
 for lib in libc6 libstdc++6 libgcc-s1 libasound2 libfreetype6 libcurl4 libflac12 libvorbis0a; do
-  grep -qE "(^|, )$lib( |,|$)" <<<"$depends" || fail "Depends lacks $lib: $depends"
+  grep -qxF "$lib" <<<"$names" || fail "Depends lacks $lib: $depends"
 done
 grep -q webkit <<<"$depends" && fail "Depends names the web view's library: $depends"
 [ "$(field Recommends)" = libwebkit2gtk-4.0-37 ] || fail "Recommends is '$(field Recommends)'"
@@ -54,7 +55,8 @@ desktop-file-validate "$root/usr/share/applications/vantrel.desktop" || fail "de
 pass "desktop-file-validate"
 
 # lintian: no error. Its warnings are listed in the README with their reasons.
-lintian_out="$(lintian --fail-on error --no-tag-display-limit "$deb" 2>&1)" || fail "lintian: $lintian_out"
+lintian_out="$(lintian --fail-on error --tag-display-limit 0 "$deb" 2>"$work/lintian.err")" ||
+  fail "lintian: $lintian_out $(cat "$work/lintian.err")"
 echo "${lintian_out:-lintian: no tags}"
 pass "lintian reports no error"
 

@@ -51,10 +51,17 @@ files() { (cd "$1" && find . ! -type d -printf '%p %M %l\n' | LC_ALL=C sort); }
 load_in_hosts() {
   local build="$1" vst3="$2" lv2="$3" uri="$4" source_dir
   source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-  VANTREL_BUNDLE="$vst3" VANTREL_LV2_BUNDLE="$lv2" "$build/bin/host_tests" \
-    --gtest_brief=1 \
-    --gtest_filter='HostScan.*:FactoryEntryPoint.*:HostLatency.*:Lv2Parameters.*:Lv2Render.SameOutputAndLatencyAsTheVst3/0' ||
-    fail "the host tests fail on $vst3 and $lv2"
+  # One process a test where a test counts on a fresh load of the module, as ctest runs them.
+  local filter
+  for filter in 'HostScan.*' FactoryEntryPoint.ModuleExportsOnlyTheEntryPoints FactoryEntryPoint.FactoryInformation \
+      FactoryEntryPoint.TwoClassesWithTheirRecords FactoryEntryPoint.ClassIdBytesOnThisPlatform \
+      FactoryEntryPoint.SameAnswersOnEveryLoad 'RatesAndBlocks/HostLatency.*/48000Hz_512' 'Lv2Parameters.*' \
+      'BlockSizes/Lv2Render.*/512' 'Formats/WebEditorInHost.*'; do
+    VANTREL_BUNDLE="$vst3" VANTREL_LV2_BUNDLE="$lv2" "$build/bin/host_tests" --gtest_brief=1 --gtest_filter="$filter" \
+      >"$vst3.log" 2>&1 || fail "the host tests $filter fail on $vst3 and $lv2: $(cat "$vst3.log")"
+    grep -q '^\[  PASSED  \] [1-9]' "$vst3.log" || fail "no host test matches $filter"
+  done
+  rm -f "$vst3.log"
   bash "$source_dir/tests/host/lv2_bundle_check.sh" "$lv2" "$uri" >/dev/null ||
     fail "Debian's LV2 tools do not read $lv2"
 }
