@@ -2,7 +2,7 @@
 SHELL := /bin/bash
 .SHELLFLAGS := -eu -o pipefail -c
 
-.PHONY: deps build web app test check-layers test-release test-sanitizers test-asan-host test-hosts test-wasm demo bench screens fuzz soak format format-check clean
+.PHONY: deps build package web app test check-layers test-release test-sanitizers test-asan-host test-hosts test-wasm demo bench screens fuzz soak format format-check clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -11,6 +11,11 @@ build: deps
 	cmake --preset release
 	cmake --build --preset release
 	bash scripts/build-web.sh
+
+# What producers install: build/release/packages/Vantrel-<version>-linux-x86_64.tar.gz
+# (per-user install.sh) and vantrel_<version>_amd64.deb, from the release build.
+package: build
+	cpack --config build/release/CPackConfig.cmake
 
 # The editor page in an ordinary browser: build/web served on http://127.0.0.1:$(PORT)/.
 PORT ?= 8123
@@ -75,11 +80,13 @@ demo: build
 bench: build
 	for b in build/release/bin/*_bench; do "$$b" --benchmark_min_time=0.2; done
 
-# Pictures of the native editor in out/screens/, drawn without a host.
+# Pictures of the native editor in out/screens/, drawn without a host, and the guide's
+# pictures of both editors and the app in docs/.
 screens: build
 	bash scripts/make-screens.sh build/release/bin/vantrel-shot out/screens
 	VANTREL_EDITOR=native xvfb-run -a build/release/bin/Vantrel --clock --play --quit-after 2 \
 	    --screenshot out/screens/app-window.png >/dev/null
+	bash scripts/guide-screens.sh build/release docs
 
 # Every fuzz target for FUZZ_SECONDS each (clang's libFuzzer with the address and
 # undefined-behaviour sanitizers). New inputs gather in build/fuzz/work; a crash is

@@ -18,6 +18,7 @@ debian_packages=(
   clang-14 libclang-rt-14-dev
   chromium fonts-dejavu-core
   lilv-utils lv2-dev sordi
+  dpkg-dev lintian desktop-file-utils librsvg2-bin
 )
 
 sudo_cmd=()

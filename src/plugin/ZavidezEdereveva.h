@@ -30,7 +30,9 @@ public:
     static constexpr int kLayers = LayerChain::kLayers;
     static constexpr int kLatencySamples = LayerChain::kLatency;
     static constexpr const char* kStateType = "Vantrel";
-    static constexpr const char* kVersionText = "0.1.1";
+    // The project version from the build (CMakeLists.txt), as hosts, the saved state,
+    // the update check and the packages all show it.
+    static constexpr const char* kVersionText = JucePlugin_VersionString;
 
     class SetPatternAction;
 

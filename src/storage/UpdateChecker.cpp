@@ -158,11 +158,8 @@ juce::File Settings::cacheFile() const
 
 juce::String Settings::ownVersion()
 {
-#ifdef JucePlugin_VersionString
+    // The project version the build gives every part of the plug-in; set nowhere else.
     return JucePlugin_VersionString;
-#else
-    return "0.1.1";
-#endif
 }
 
 juce::String Settings::defaultUrl()

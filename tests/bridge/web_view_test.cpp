@@ -71,7 +71,7 @@ TEST_F(WebViewTest, PageTalksToTheProcessorCompletelyAndInOrder)
         [&] { return bridge.getReadyReport()["hello"] == juce::var(true); }, 30000))
         << "the page never said hello";
     EXPECT_EQ(bridge.getReadyReport()["functions"], juce::var(22));
-    EXPECT_EQ(bridge.getReadyReport()["version"], juce::var("0.1.1"));
+    EXPECT_EQ(bridge.getReadyReport()["version"], juce::var(JucePlugin_VersionString));
     EXPECT_EQ(bridge.getReadyReport()["slots"], juce::var(12));
 
     // A change on the processor reaches the page and comes back in its report.

@@ -24,7 +24,7 @@ TEST(SettingsUpdateCheck, CheckShowsCheckingWhileBusyThenTheUpdateAndItsDownload
 
     EditorHarness h;
     const auto& checker = h.processor.getUpdateChecker();
-    ASSERT_EQ(checker.getSettings().version, "0.1.1");
+    ASSERT_EQ(checker.getSettings().version, JucePlugin_VersionString);
     auto& panel = h.editor->getSettingsPanel();
     h.click(h.editor->getSettingsButton());
     auto& check = panel.getCheckButton();
@@ -45,7 +45,7 @@ TEST(SettingsUpdateCheck, CheckShowsCheckingWhileBusyThenTheUpdateAndItsDownload
     EXPECT_EQ(vantrel::UpdateCheck::downloadAddress(checker.getResult()), "https://vantrel.example/get");
 
     // A document at our own version takes the update away again.
-    server.serve("/version.json", {200, R"({"version": "0.1.1"})"});
+    server.serve("/version.json", {200, std::string(R"({"version": ")") + JucePlugin_VersionString + "\"}"});
     h.click(check);
     ASSERT_TRUE(runMessagesUntil([&] { return server.requestCount() == 2 && !checker.isRunning(); }));
     ASSERT_TRUE(

@@ -278,11 +278,11 @@ TEST(FactoryEntryPoint, TwoClassesWithTheirRecords)
         EXPECT_EQ(c.subCategories, "Fx|Delay");
         EXPECT_EQ(c.vendor, "Tolvaney");
         EXPECT_EQ(c.version, VANTREL_EXPECTED_VERSION);
-        EXPECT_EQ(c.version, "0.1.1");
         EXPECT_EQ(c.sdkVersion, kVstVersionString);
         EXPECT_EQ(c.nameW, u"Vantrel");
         EXPECT_EQ(c.vendorW, u"Tolvaney");
-        EXPECT_EQ(c.versionW, u"0.1.1");
+        EXPECT_EQ(c.versionW, std::u16string(std::begin(VANTREL_EXPECTED_VERSION),
+                                             std::end(VANTREL_EXPECTED_VERSION) - 1));
         EXPECT_EQ(c.sdkVersionW,
                   std::u16string(kVstVersionString, kVstVersionString + std::strlen(kVstVersionString)));
     }

@@ -229,7 +229,7 @@ TEST(UpdateSettings, EnvironmentOverridesIntervalAndAddress)
     ScopedEnv unset("VANTREL_VERSION_URL", nullptr);
     EXPECT_EQ(documentAddress("VANTREL", "https://a.example/v.json"), "https://a.example/v.json");
     EXPECT_TRUE(Settings().url.startsWith("https://"));
-    EXPECT_EQ(Settings().version, "0.1.1");
+    EXPECT_EQ(Settings().version, JucePlugin_VersionString);
 }
 
 TEST(FetchDocument, ReadsLocalFilesByPathOrFileAddress)
