@@ -97,8 +97,9 @@ TEST(LengthText, LabelsNameFreeLengthsInBarsOrBeats)
         std::string_view text;
         std::string label;
     } cases[] = {
-        {"half|", "1/2 bar"}, {"1bar|", "1 bar"},       {"4bars|", "4 bars"},       {"3beats|", "3 beats"},
-        {"1beats|", "1 beat"}, {"1.5beats|", "1.5 beats"}, {"6.75beats|", "6.75 beats"}, {"12beats|", "3 bars"},
+        {"half|", "1/2 bar"},         {"1bar|", "1 bar"},     {"4bars|", "4 bars"},
+        {"3beats|", "3 beats"},       {"1beats|", "1 beat"},  {"1.5beats|", "1.5 beats"},
+        {"6.75beats|", "6.75 beats"}, {"12beats|", "3 bars"},
     };
     for (const auto& c : cases)
     {
