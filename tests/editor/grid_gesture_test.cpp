@@ -340,7 +340,7 @@ TEST(GridGestures, HitTestFindsEdgeZonesAndLeavesTheGapsEmpty)
         {blocks, left + 20, 181.0f, 0, -1},          {blocks, left + 20, 185.0f, 0, -1},
         {blocks, left + 20, 15.0f, 0, -1},           {blocks, tiny + 1.95f, kUpper, 1, 2},
         {blocks, tiny + 0.5f, kUpper, 2, 2},         {muffled, stepX(8), kUpper, 1, 0},
-        {muffled, stepX(8), kFilter, 1, 1},          {muffled, xOf(190), kFilter, 3, 1},
+        {muffled, stepX(8), kFilter, 1, 1},          {muffled, xOf(191), kFilter, 3, 1},
         {muffled, stepX(8), kLower, 0, -1},
     };
     for (const auto& p : probes)

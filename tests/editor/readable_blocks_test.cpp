@@ -8,6 +8,7 @@
 #include "ui/model/PatternText.h"
 
 using vantrel::PatternGrid;
+namespace theme = vantrel::ZovuvozTheme;
 using vantrel::test::EditorHarness;
 using vantrel::test::hover;
 using vantrel::test::kFilter;
@@ -41,6 +42,9 @@ TEST(ReadableBlocks, LabelsFitTheirWidthOrAreLeftOut)
 {
     const auto block = [](const char* text)
     { return vantrel::parsePattern(std::string("1bar|") + text)->blocks[0]; };
+    // Widths just too narrow for a text squeezed to 60 %, measured in the fonts the grid uses.
+    const auto tooNarrow = [](const char* text, float height, bool bold)
+    { return 0.6f * static_cast<float>(theme::textWidth(theme::font(height, bold), text)) - 1.0f; };
     struct Case
     {
         const char* block;
@@ -49,20 +53,22 @@ TEST(ReadableBlocks, LabelsFitTheirWidthOrAreLeftOut)
         const char* second;
     };
     const Case cases[]{
-        {"0+4:repeat:1/16", 160.0f, "REPEAT", "1/16"},   // wide: the mode over the variant
-        {"0+1:repeat:1/16", 27.0f, "1/16", ""},          // one step: the variant alone
-        {"0+1:reverse:normal", 27.0f, "", ""},           // neither fits: nothing, not ".."
+        {"0+4:repeat:1/16", 160.0f, "REPEAT", "1/16"},                     // wide: the mode over the variant
+        {"0+1:repeat:1/16", tooNarrow("REPEAT", 12.0f, true), "1/16", ""}, // the variant alone
+        {"0+1:reverse:normal",
+         std::min(tooNarrow("REVERSE", 12.0f, true), tooNarrow("Full speed", 12.0f, true)), "",
+         ""},                                            // neither fits: nothing, not ".."
         {"0+4:custom:0~0/192~96", 160.0f, "CUSTOM", ""}, // a curve block has no variant
         {"0+4:filter:lpdown", 160.0f, "Low-pass sweep down", ""},
-        {"0+1:filter:lpdown", 27.0f, "Filter", ""}, // the variant does not fit: the mode
+        {"0+1:filter:lpdown", tooNarrow("Low-pass sweep down", 11.5f, true), "Filter", ""}, // then the mode
         {"0+4:mute:duck", 160.0f, "Duck", ""},
         {"0+1:mute:duck", 4.0f, "", ""},
     };
     for (const auto& c : cases)
     {
         const auto labels = PatternGrid::blockLabels(block(c.block), c.width);
-        EXPECT_EQ(labels.first, c.first) << c.block << " at " << c.width;
-        EXPECT_EQ(labels.second, c.second) << c.block << " at " << c.width;
+        EXPECT_EQ(labels.first, juce::String(c.first)) << c.block << " at " << c.width;
+        EXPECT_EQ(labels.second, juce::String(c.second)) << c.block << " at " << c.width;
     }
 }
 
@@ -73,10 +79,11 @@ TEST(ReadableBlocks, AHalfStepBlockKeepsItsGlyphAndShowsNoCutOffText)
     h.editor->showSlot(0);
     auto& grid = h.editor->getGrid();
     const auto image = grid.createComponentSnapshot(grid.getLocalBounds(), true, 1.0f);
-    // The block: ticks 0..6, about 23 pixels, inset 2.5 on each side; the time band from
-    // y = 26 (20 + 6) with its two text lines above the glyph at 36 pixels down.
-    EXPECT_EQ(inkPixels(image, {3, 26, 17, 36}), 0) << "no \"..\" where the texts would be";
-    EXPECT_GT(inkPixels(image, {3, 62, 17, 50}), 8) << "the glyph";
+    // The block: ticks 0..6, about 23 pixels, inset 2.5 on each side, rounded by 6; the
+    // time band from y = 26 (20 + 6) with its two text lines above the glyph at 36
+    // pixels down. Measured inside the rounded corners.
+    EXPECT_EQ(inkPixels(image, {5, 33, 13, 28}), 0) << "no \"..\" where the texts would be";
+    EXPECT_GT(inkPixels(image, {5, 62, 13, 50}), 8) << "the glyph";
 }
 
 TEST(ReadableBlocks, ATooltipOverABlockTellsItsModeVariantChanceAndWet)
