@@ -3,18 +3,25 @@
 //
 //   vantrel-shot OUT.png [--scale S] [--slot N TEXT]... [--show N] [--tool MODE]
 //                        [--select START:END:LANES] [--save-prompt]
-//                        [--settings]
+//                        [--settings] [--menu NAME] [--hover X:Y]
 //
 // --scale overrides the saved window size (without it the UI settings file is read
 // as the plug-in reads it); --slot stores a pattern text in slot N (1..12); --show
 // shows slot N; --tool picks a tool by mode id ("repeat", "mute", "normal", ...);
 // --select selects the blocks starting in [START, END) ticks of the lanes in the
-// mask LANES (1 time, 2 volume); --save-prompt opens the name prompt of "Save
-// pattern"; --settings opens the settings panel. The image has the editor's real size.
+// mask LANES (1 time, 2 volume, 4 filter); --save-prompt opens the name prompt of "Save
+// pattern"; --settings opens the settings panel; --menu opens a menu ("category",
+// "pattern", "length" or "more") and draws it where it opens; --hover puts the pointer
+// at X:Y of the grid and draws the tooltip it gets. The image has the editor's real
+// size, grown to hold an open menu.
 #include "editor/native/ZovuvozEditor.h"
 #include "plugin/ZavidezEdereveva.h"
 #include "ui/model/Catalog.h"
 #include "ui/model/PatternText.h"
+
+// The menus open windows of their own, which a bare X server (no window manager) refuses
+// without the window manager's atoms.
+#include "../tests/support/window_manager_atoms.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -35,13 +42,15 @@ struct Options
     std::optional<std::array<int, 3>> select;
     bool savePrompt = false;
     bool settings = false;
+    juce::String menu;
+    std::optional<juce::Point<float>> hover;
 };
 
 int fail(const juce::String& message)
 {
     std::cerr << "vantrel-shot: " << message << "\n"
               << "usage: vantrel-shot OUT.png [--scale S] [--slot N TEXT]... [--show N] [--tool MODE] "
-                 "[--select START:END:LANES] [--save-prompt] [--settings]\n";
+                 "[--select START:END:LANES] [--save-prompt] [--settings] [--menu NAME] [--hover X:Y]\n";
     return 2;
 }
 
@@ -108,6 +117,23 @@ std::variant<Options, juce::String> readOptions(const juce::StringArray& args)
                 std::array<int, 3>{parts[0].getIntValue(), parts[1].getIntValue(), parts[2].getIntValue()};
             ++i;
         }
+        else if (a == "--menu")
+        {
+            const auto v = value(1);
+            if (!v || !juce::StringArray{"category", "pattern", "length", "more"}.contains(*v))
+                return juce::String("--menu wants category, pattern, length or more");
+            o.menu = *v;
+            ++i;
+        }
+        else if (a == "--hover")
+        {
+            const auto v = value(1);
+            const auto parts = v ? juce::StringArray::fromTokens(*v, ":", "") : juce::StringArray();
+            if (parts.size() != 2)
+                return juce::String("--hover wants X:Y in the grid");
+            o.hover = juce::Point<float>(parts[0].getFloatValue(), parts[1].getFloatValue());
+            ++i;
+        }
         else if (a == "--settings")
         {
             o.settings = true;
@@ -128,6 +154,43 @@ std::variant<Options, juce::String> readOptions(const juce::StringArray& args)
     if (o.out == juce::File())
         return juce::String("no output file given");
     return o;
+}
+
+/** Draws the tooltip the grid gives for a pointer at `at`, where the tooltip window would show it. */
+void drawTooltip(vantrel::ZovuvozEditor& editor, juce::Point<float> at, juce::Image& image)
+{
+    auto& grid = editor.getGrid();
+    const auto source = juce::Desktop::getInstance().getMainMouseSource();
+    grid.mouseMove(juce::MouseEvent(source, at, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &grid, &grid, juce::Time(),
+                                    at, juce::Time(), 0, false));
+    const auto text = grid.getTooltip();
+    auto& theme = dynamic_cast<juce::TooltipWindow::LookAndFeelMethods&>(editor.getLookAndFeel());
+    const auto pointer = editor.getLocalPoint(&grid, at).roundToInt();
+    const auto bounds = theme.getTooltipBounds(text, pointer, editor.getLocalBounds());
+    juce::Graphics g(image);
+    g.reduceClipRegion(bounds);
+    g.setOrigin(bounds.getPosition());
+    theme.drawTooltip(g, text, bounds.getWidth(), bounds.getHeight());
+}
+
+/** The editor's picture with the open menu drawn where it opened, grown to hold it. */
+juce::Image withMenu(vantrel::ZovuvozEditor& editor, const juce::Image& picture)
+{
+    juce::Component* menu = nullptr;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (desktop.getComponent(i)->getName() == "menu" && desktop.getComponent(i)->isVisible())
+            menu = desktop.getComponent(i);
+    if (menu == nullptr)
+        return picture;
+    const auto at = menu->getScreenBounds() - editor.getScreenPosition();
+    const auto all = editor.getLocalBounds().getUnion(at);
+    juce::Image out(juce::Image::ARGB, all.getRight(), all.getBottom(), true);
+    juce::Graphics g(out);
+    g.drawImageAt(picture, 0, 0);
+    g.drawImageAt(menu->createComponentSnapshot(menu->getLocalBounds(), true, 1.0f), at.getX(), at.getY());
+    juce::PopupMenu::dismissAllActiveMenus();
+    return out;
 }
 
 int run(const Options& o)
@@ -152,7 +215,20 @@ int run(const Options& o)
     if (o.savePrompt)
         editor->askToSavePattern();
 
-    const auto image = editor->createComponentSnapshot(editor->getLocalBounds(), true, 1.0f);
+    if (o.menu == "category")
+        editor->showCategoryMenu();
+    else if (o.menu == "pattern")
+        editor->showPatternMenu();
+    else if (o.menu == "length")
+        editor->showLengthMenu();
+    else if (o.menu == "more")
+        editor->showVariantMenu();
+
+    auto image = editor->createComponentSnapshot(editor->getLocalBounds(), true, 1.0f);
+    if (o.hover)
+        drawTooltip(*editor, *o.hover, image);
+    if (o.menu.isNotEmpty())
+        image = withMenu(*editor, image);
     juce::TemporaryFile temporary(o.out);
     {
         juce::FileOutputStream stream(temporary.getFile());
@@ -176,6 +252,7 @@ int main(int argc, char** argv)
     const auto options = readOptions(args);
     if (const auto* error = std::get_if<juce::String>(&options))
         return fail(*error);
+    const vantrel::test::WindowManagerAtoms atoms;
     const juce::ScopedJuceInitialiser_GUI gui;
     return run(std::get<Options>(options));
 }

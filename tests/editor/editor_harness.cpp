@@ -3,21 +3,34 @@
 #include "storage/UiSettings.h"
 #include "storage/UserLibrary.h"
 #include "storage/temp_home.h"
+#include "support/window_manager_atoms.h"
 
 namespace vantrel::test
 {
 namespace
 {
 
-/** One private home for the whole program: the UI settings are loaded once per process. */
+/**
+ * One private home for the whole program (the UI settings are loaded once per process),
+ * and the window manager's atoms for the menus and windows the tests open.
+ */
 class PrivateHome : public ::testing::Environment
 {
 public:
-    void SetUp() override { home = std::make_unique<vantrel::test::TempHome>(); }
-    void TearDown() override { home.reset(); }
+    void SetUp() override
+    {
+        home = std::make_unique<vantrel::test::TempHome>();
+        atoms = std::make_unique<vantrel::test::WindowManagerAtoms>();
+    }
+    void TearDown() override
+    {
+        atoms.reset();
+        home.reset();
+    }
 
 private:
     std::unique_ptr<vantrel::test::TempHome> home;
+    std::unique_ptr<vantrel::test::WindowManagerAtoms> atoms;
 };
 
 [[maybe_unused]] auto* const privateHome = ::testing::AddGlobalTestEnvironment(new PrivateHome);

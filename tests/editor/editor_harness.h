@@ -62,6 +62,20 @@ struct EditorHarness
         hit->mouseUp(event(mods, juce::Time(eventTime += 50)));
     }
 
+    /** Puts the editor in a window of its own, as a host does, so it can take the keyboard focus. */
+    void showInWindow()
+    {
+        editor->addToDesktop(juce::ComponentPeer::windowIsTemporary);
+        editor->setVisible(true);
+    }
+
+    /** A key as the window gets it: to the focused component, then up its parents until one uses it. */
+    bool press(const juce::KeyPress& key)
+    {
+        auto* peer = editor->getPeer();
+        return peer != nullptr && peer->handleKeyPress(key);
+    }
+
     /** Delivers the processor's pending change broadcast, as the message loop would. */
     void deliverChanges() { processor.dispatchPendingMessages(); }
 

@@ -2,6 +2,7 @@
 // editor's layout size (740 x 232): each case is a pattern, a tool, a press, drags
 // and a release, and the pattern, selection and undo steps it leaves.
 #include "editor_harness.h"
+#include "grid_events.h"
 
 #include "support/allocation_counter.h"
 #include "ui/model/Catalog.h"
@@ -13,46 +14,13 @@ using Selection = vantrel::PatternGrid::Selection;
 namespace
 {
 
-constexpr float kStep = 740.0f / 16.0f;
-constexpr float kUpper = 90.0f;  // a y inside the upper band (20..166)
-constexpr float kLower = 200.0f; // a y inside the lower band (172..232)
-
-/** The x of a tick on the grid. */
-float xOf(double tick)
-{
-    return static_cast<float>(tick / 12.0) * kStep;
-}
-
-/** The middle of a step (0-based). */
-float stepX(int step)
-{
-    return (static_cast<float>(step) + 0.5f) * kStep;
-}
-
-/** Presses at the first point, drags through the others and releases at the last. */
-void gesture(vantrel::PatternGrid& grid, std::vector<juce::Point<float>> points, juce::ModifierKeys held = {},
-             bool right = false)
-{
-    const auto source = juce::Desktop::getInstance().getMainMouseSource();
-    const auto button =
-        right ? juce::ModifierKeys::rightButtonModifier : juce::ModifierKeys::leftButtonModifier;
-    const auto down = juce::ModifierKeys(held.getRawFlags() | button);
-    const auto start = points.front();
-    const juce::Time t0(10000);
-    bool dragged = false;
-    auto event = [&](juce::Point<float> at, juce::ModifierKeys mods, int ms)
-    {
-        return juce::MouseEvent(source, at, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &grid, &grid,
-                                juce::Time(10000 + ms), start, t0, 1, dragged);
-    };
-    grid.mouseDown(event(start, down, 0));
-    for (size_t i = 1; i < points.size(); ++i)
-    {
-        dragged = dragged || points[i] != start;
-        grid.mouseDrag(event(points[i], down, static_cast<int>(i) * 20));
-    }
-    grid.mouseUp(event(points.back(), held, static_cast<int>(points.size()) * 20));
-}
+using vantrel::test::gesture;
+using vantrel::test::kFilter;
+using vantrel::test::kLower;
+using vantrel::test::kStep;
+using vantrel::test::kUpper;
+using vantrel::test::stepX;
+using vantrel::test::xOf;
 
 /** How many undo steps take slot 1 back to `before` (undoing them); -1 when none does. */
 int undoStepsBackTo(vantrel::ZavidezEdereveva& processor, const vantrel::Pattern& before)
@@ -226,6 +194,76 @@ TEST(GridGestures, EachGestureLeavesItsPatternSelectionAndOneUndoStep)
          "1bar|2+2:repeat:1/16",
          {24, 48, 1},
          0},
+        {"the filter tool draws in the filter band",
+         "1bar|",
+         "filter",
+         "",
+         {{stepX(2), kFilter}, {stepX(5), kFilter}},
+         {},
+         false,
+         "1bar|2+4:filter:lpdown",
+         {24, 72, 4},
+         1},
+        {"any tool draws a filter block in the filter band",
+         "1bar|",
+         "repeat",
+         "",
+         {{stepX(0), kFilter}},
+         {},
+         false,
+         "1bar|0+1:filter:lpdown",
+         {0, 12, 4},
+         1},
+        {"a filter block under a time block moves alone",
+         "1bar|0+4:half:tape,0+4:filter:lp",
+         "repeat",
+         "",
+         {{stepX(1), kFilter}, {stepX(5), kFilter}},
+         {},
+         false,
+         "1bar|0+4:half:tape,4+4:filter:lp",
+         {48, 96, 4},
+         1},
+        {"resize a filter block's end",
+         "1bar|0+2:filter:lp",
+         "repeat",
+         "",
+         {{xOf(23), kFilter}, {stepX(5), kFilter}},
+         {},
+         false,
+         "1bar|0+6:filter:lp",
+         {0, 72, 4},
+         1},
+        {"erase in the filter band clears filter only",
+         "1bar|0+8:half:tape,0+8:mute:duck,0+8:filter:lp",
+         "normal",
+         "",
+         {{stepX(2), kFilter}, {stepX(5), kFilter}},
+         {},
+         false,
+         "1bar|0+8:half:tape,0+8:mute:duck,0+2:filter:lp,6+2:filter:lp",
+         {},
+         1},
+        {"right-click on a filter block deletes it only",
+         "1bar|0+2:repeat:1/16,0+2:filter:lp",
+         "repeat",
+         "",
+         {{stepX(1), kFilter}},
+         {},
+         true,
+         "1bar|0+2:repeat:1/16",
+         {},
+         1},
+        {"shift-click on a filter block selects a run across lanes",
+         "1bar|1+2:repeat:1/16,6+2:filter:lp",
+         "repeat",
+         "12:36:1",
+         {{stepX(6), kFilter}},
+         shift,
+         false,
+         "1bar|1+2:repeat:1/16,6+2:filter:lp",
+         {12, 96, 5},
+         0},
         {"a press in the label strip does nothing",
          "1bar|",
          "repeat",
@@ -272,32 +310,44 @@ TEST(GridGestures, EachGestureLeavesItsPatternSelectionAndOneUndoStep)
     }
 }
 
-TEST(GridGestures, HitTestFindsEdgeZonesAndLeavesTheGapEmpty)
+TEST(GridGestures, HitTestFindsEdgeZonesAndLeavesTheGapsEmpty)
 {
     EditorHarness h;
     auto& grid = h.editor->getGrid();
-    EXPECT_EQ(grid.upperBand(), juce::Rectangle<float>(0, 20, 740, 146));
-    EXPECT_EQ(grid.lowerBand(), juce::Rectangle<float>(0, 172, 740, 60));
-    EXPECT_EQ(grid.laneBoundary(), 169.0f);
+    // Time on top, then volume, then filter, 6 pixels apart; the gaps split in their middles.
+    EXPECT_EQ(grid.band(vantrel::laneTime), juce::Rectangle<float>(0, 20, 740, 106));
+    EXPECT_EQ(grid.band(vantrel::laneVolume), juce::Rectangle<float>(0, 132, 740, 48));
+    EXPECT_EQ(grid.band(vantrel::laneFilter), juce::Rectangle<float>(0, 186, 740, 46));
+    for (const auto& [y, lane] : {std::pair{128.9f, 0}, std::pair{129.0f, 1}, std::pair{182.9f, 1},
+                                  std::pair{183.0f, 2}, std::pair{231.0f, 2}})
+        EXPECT_EQ(grid.laneAt(y), lane) << y;
 
-    const auto pattern = *vantrel::parsePattern("1bar|2+1:repeat:1/16,96t+1t:reverse:normal,2+1:mute:duck");
     struct Probe
     {
+        const char* pattern;
         float x, y;
         int kind, block;
     };
+    const char* blocks = "1bar|2+1:repeat:1/16,96t+1t:reverse:normal,2+1:mute:duck";
+    // The factory's "Muffled half time": a Speed block and a Filter block over the same steps.
+    const char* muffled = "1bar|0+16:half:tape,0+16:filter:lp";
     const float left = xOf(24);
     const float tiny = xOf(96); // a 1-tick block, about 3.9 pixels wide: zones of a third
     const Probe probes[]{
-        {left + 6.5f, kUpper, 2, 0}, {left + 7.5f, kUpper, 1, 0},  {left + kStep - 6.5f, kUpper, 3, 0},
-        {left + 20, kLower, 1, 1},   {left + 20, 168.0f, 0, -1},   {left + 20, 170.0f, 0, -1},
-        {left + 20, 15.0f, 0, -1},   {tiny + 1.95f, kUpper, 1, 2}, {tiny + 0.5f, kUpper, 2, 2},
+        {blocks, left + 6.5f, kUpper, 2, 0},         {blocks, left + 7.5f, kUpper, 1, 0},
+        {blocks, left + kStep - 6.5f, kUpper, 3, 0}, {blocks, left + 20, kLower, 1, 1},
+        {blocks, left + 20, 127.0f, 0, -1},          {blocks, left + 20, 130.0f, 0, -1},
+        {blocks, left + 20, 181.0f, 0, -1},          {blocks, left + 20, 185.0f, 0, -1},
+        {blocks, left + 20, 15.0f, 0, -1},           {blocks, tiny + 1.95f, kUpper, 1, 2},
+        {blocks, tiny + 0.5f, kUpper, 2, 2},         {muffled, stepX(8), kUpper, 1, 0},
+        {muffled, stepX(8), kFilter, 1, 1},          {muffled, xOf(191), kFilter, 3, 1},
+        {muffled, stepX(8), kLower, 0, -1},
     };
     for (const auto& p : probes)
     {
-        const auto hit = grid.hitTest(pattern, p.x, p.y);
-        EXPECT_EQ(hit.kind, p.kind) << p.x << "," << p.y;
-        EXPECT_EQ(hit.block, p.block) << p.x << "," << p.y;
+        const auto hit = grid.hitTest(*vantrel::parsePattern(p.pattern), p.x, p.y);
+        EXPECT_EQ(hit.kind, p.kind) << p.pattern << " " << p.x << "," << p.y;
+        EXPECT_EQ(hit.block, p.block) << p.pattern << " " << p.x << "," << p.y;
     }
 }
 

@@ -58,6 +58,9 @@ TEST(EditorHeader, NamesASavedPatternAFactoryOneACustomAndAnEmptyOne)
         {factory.text.data(), juce::String(std::string(factory.name)), ""},
         {"2bars|0+3:reverse:half", "Custom", "2 bars"},
         {"half|", "Empty", "1/2 bar"},
+        {"3beats|0+4:repeat:1/16", "Custom", "3 beats"}, // a free length reads as the page shows it
+        {"6.75beats|", "Empty", "6.75 beats"},
+        {"12beats|", "Empty", "3 bars"},
     };
     for (const auto& c : cases)
     {

@@ -46,18 +46,30 @@ TEST(EditorLayout, EveryControlSitsAtItsDesignPosition)
         {&named("Mix"), {732, 68, 130, 32}},
         {&e.getGrid(), {280, 110, 740, 232}},
         {&e.getTimeLine(), {280, 350, 740, 58}},
-        {&e.getToolButton(0), {23, 425, 123, 30}},
-        {&e.getToolButton(1), {148, 425, 123, 30}},
-        {&e.getToolButton(2), {273, 425, 123, 30}},
-        {&e.getToolButton(3), {398, 425, 123, 30}},
-        {&e.getToolButton(4), {523, 425, 122, 30}},
-        {&e.getToolButton(5), {647, 425, 122, 30}},
-        {&e.getToolButton(6), {771, 425, 122, 30}},
-        {&e.getToolButton(7), {895, 425, 122, 30}},
+        // Nine tools across 994 pixels, 2 apart: 108 each and the 6 spare pixels to the first six.
+        {&e.getToolButton(0), {23, 425, 109, 30}},
+        {&e.getToolButton(1), {134, 425, 109, 30}},
+        {&e.getToolButton(2), {245, 425, 109, 30}},
+        {&e.getToolButton(3), {356, 425, 109, 30}},
+        {&e.getToolButton(4), {467, 425, 109, 30}},
+        {&e.getToolButton(5), {578, 425, 109, 30}},
+        {&e.getToolButton(6), {689, 425, 108, 30}},
+        {&e.getToolButton(7), {799, 425, 108, 30}},
+        {&e.getToolButton(8), {909, 425, 108, 30}},
     };
     for (const auto& [control, bounds] : table)
         EXPECT_EQ(control->getBounds(), bounds)
             << control->getName() << " " << control->getBounds().toString();
+    const char* toolTexts[]{"Repeat",  "Speed",  "Reverse", "Scratch", "Tape stop",
+                            "Spin up", "Volume", "Filter",  "Erase"};
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(e.getToolButton(i).getButtonText(), toolTexts[i]);
+
+    // The grid's three bands inside its 740 x 232: time, volume, filter.
+    const auto& grid = e.getGrid();
+    EXPECT_EQ(grid.band(vantrel::laneTime), juce::Rectangle<float>(0, 20, 740, 106));
+    EXPECT_EQ(grid.band(vantrel::laneVolume), juce::Rectangle<float>(0, 132, 740, 48));
+    EXPECT_EQ(grid.band(vantrel::laneFilter), juce::Rectangle<float>(0, 186, 740, 46));
 
     // The save button is as wide as its text in the 13-pixel bold font, plus 22.
     auto& save = child("Keep the pattern you're on under a name, in My patterns, for every project");

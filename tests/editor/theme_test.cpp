@@ -36,7 +36,7 @@ juce::Colour centreColour(juce::Component& c, juce::Point<int> at)
 TEST(EditorTheme, ThePickedEraseToolIsFilledWithFgAndItsCrossIsInk)
 {
     EditorHarness h;
-    auto& erase = h.editor->getToolButton(7);
+    auto& erase = h.editor->getToolButton(8);
     h.click(erase);
     ASSERT_TRUE(erase.getToggleState());
     EXPECT_EQ(LookAndFeel::buttonFill(erase, false, false), theme::palette().fg);

@@ -73,3 +73,36 @@ TEST(TimeLine, ASilentVolumeBlockShadesItsColumnsAndBreaksTheLine)
     EXPECT_EQ(image.getPixelAt(400, 10).getRed(), p.accent.getRed());
     EXPECT_NE(image.getPixelAt(120, 10).getRed(), p.accent.getRed());
 }
+
+TEST(TimeLine, TheLagLineDoesNotCrossTheLabels)
+{
+    // Four bars slowed from their start: the line leaves the top at once and runs down
+    // through where "IN TIME" is written.
+    EditorHarness h;
+    h.processor.setSlotPattern(0, *vantrel::parsePattern("4bars|0+16:half:tape"));
+    h.editor->showSlot(0);
+    auto& line = h.editor->getTimeLine();
+    const auto image = line.createComponentSnapshot(line.getLocalBounds(), true, 1.0f);
+
+    const auto& p = vantrel::ZovuvozTheme::palette();
+    const auto labelFont = vantrel::ZovuvozTheme::font(10.5f, true);
+    const auto accentLike = [&](juce::Colour c)
+    { return c.getRed() > 0xc0 && c.getGreen() > 0x80 && c.getBlue() < 0x90 && c != p.fg; };
+    const int h2 = line.getHeight() - 20;
+    for (const auto& [label, top] :
+         {std::pair{juce::String("IN TIME"), 12}, std::pair{juce::String("8 BEATS BEHIND"), h2 - 6}})
+    {
+        const int width = vantrel::ZovuvozTheme::textWidth(labelFont, label);
+        int crossed = 0;
+        for (int y = top; y < top + 14; ++y)
+            for (int x = 9; x < 9 + width; ++x)
+                crossed += accentLike(image.getPixelAt(x, y)) ? 1 : 0;
+        EXPECT_EQ(crossed, 0) << label;
+    }
+    // The line is there, just not over the labels.
+    int drawn = 0;
+    for (int x = 100; x < 700; ++x)
+        for (int y = 10; y < 48; ++y)
+            drawn += accentLike(image.getPixelAt(x, y)) ? 1 : 0;
+    EXPECT_GT(drawn, 500);
+}

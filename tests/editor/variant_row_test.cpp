@@ -148,9 +148,29 @@ TEST(VariantRow, ButtonsAreRebuiltOnlyWhenTheirTextsChange)
 TEST(VariantRow, EraseToolShowsNoVariantsAndItsOwnCaption)
 {
     EditorHarness h;
-    h.click(h.editor->getToolButton(7));
+    h.click(h.editor->getToolButton(8));
     EXPECT_EQ(h.editor->getToolState().mode, vantrel::modeNormal);
     EXPECT_TRUE(h.editor->getVariantButtons().empty());
     EXPECT_FALSE(h.editor->getMoreButton().isVisible());
     EXPECT_EQ(h.editor->captionText(), "Erase: drag across steps to clear them");
+}
+
+TEST(VariantRow, TheFilterToolListsTheFilterVariantsAndDrawsWithThePickedOne)
+{
+    EditorHarness h;
+    h.click(h.editor->getToolButton(7));
+    EXPECT_EQ(h.editor->getToolState().mode, vantrel::modeFilter);
+    const auto& buttons = h.editor->getVariantButtons();
+    ASSERT_GE(buttons.size(), 3u);
+    EXPECT_EQ(buttons[0]->getButtonText(), "Low-pass sweep down");
+    EXPECT_TRUE(buttons[0]->getToggleState());
+    EXPECT_TRUE(h.editor->getMoreButton().isVisible()) << "more filter variants than fit";
+    EXPECT_EQ(h.editor->captionText(), "New filter: filter");
+
+    h.processor.setSlotPattern(0, *vantrel::parsePattern("1bar|"));
+    h.editor->showSlot(0);
+    h.click(*h.editor->getVariantButtons()[1]); // Low-pass sweep up
+    // A press in the time band with the Filter tool draws a filter block, in the filter lane.
+    h.click(h.editor->getGrid(), juce::Point<int>(static_cast<int>(740.0f / 16 * 2.5f), 70));
+    EXPECT_EQ(vantrel::serialisePattern(h.processor.slotPattern(0)), "1bar|2+1:filter:lpup");
 }

@@ -1,5 +1,6 @@
 // Snippet texts, typed lengths and the clipboard form.
 #include "ui/model/Clipboard.h"
+#include "ui/model/LengthText.h"
 #include "ui/model/PatternText.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +88,25 @@ TEST(LengthText, TypedLengthsInQuarterBeats)
     };
     for (const auto& c : cases)
         EXPECT_EQ(parseLength(c.in), c.quarters) << c.in;
+}
+
+TEST(LengthText, LabelsNameFreeLengthsInBarsOrBeats)
+{
+    const struct
+    {
+        std::string_view text;
+        std::string label;
+    } cases[] = {
+        {"half|", "1/2 bar"},         {"1bar|", "1 bar"},     {"4bars|", "4 bars"},
+        {"3beats|", "3 beats"},       {"1beats|", "1 beat"},  {"1.5beats|", "1.5 beats"},
+        {"6.75beats|", "6.75 beats"}, {"12beats|", "3 bars"},
+    };
+    for (const auto& c : cases)
+    {
+        const auto p = parsePattern(c.text);
+        ASSERT_TRUE(p.has_value()) << c.text;
+        EXPECT_EQ(lengthLabel(*p), c.label) << c.text;
+    }
 }
 
 TEST(Clipboard, CopyAndPaste)

@@ -33,13 +33,23 @@ void ZovuvozEditor::lengthMenuResult(int result)
 
 void ZovuvozEditor::showLengthMenu()
 {
+    showMenu(buildLengthMenu(), juce::PopupMenu::Options().withTargetComponent(&lengthButton),
+             [this](int result) { lengthMenuResult(result); });
+}
+
+void ZovuvozEditor::showMenu(juce::PopupMenu menu, const juce::PopupMenu::Options& options,
+                             std::function<void(int)> done)
+{
+    // A menu is a window of its own, outside the editor's tree: it takes the theme only
+    // when given it (its sub-menus take it from their parent menu).
+    menu.setLookAndFeel(&theme);
     juce::Component::SafePointer<ZovuvozEditor> self(this);
-    buildLengthMenu().showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&lengthButton),
-                                    [self](int result)
-                                    {
-                                        if (self != nullptr)
-                                            self->lengthMenuResult(result);
-                                    });
+    menu.showMenuAsync(options,
+                       [self, done = std::move(done)](int result)
+                       {
+                           if (self != nullptr)
+                               done(result);
+                       });
 }
 
 juce::PopupMenu ZovuvozEditor::buildVariantMenu()
@@ -76,13 +86,8 @@ void ZovuvozEditor::variantMenuResult(int result, int builtForMode)
 
 void ZovuvozEditor::showVariantMenu()
 {
-    juce::Component::SafePointer<ZovuvozEditor> self(this);
-    buildVariantMenu().showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&moreButton),
-                                     [self, m = shownMode()](int result)
-                                     {
-                                         if (self != nullptr)
-                                             self->variantMenuResult(result, m);
-                                     });
+    showMenu(buildVariantMenu(), juce::PopupMenu::Options().withTargetComponent(&moreButton),
+             [this, m = shownMode()](int result) { variantMenuResult(result, m); });
 }
 
 } // namespace vantrel

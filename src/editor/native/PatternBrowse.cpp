@@ -5,6 +5,7 @@
 #include "storage/UserLibrary.h"
 #include "ui/model/Catalog.h"
 #include "ui/model/FactoryPatterns.h"
+#include "ui/model/LengthText.h"
 #include "ui/model/PatternText.h"
 
 namespace vantrel
@@ -60,9 +61,7 @@ void ZovuvozEditor::refreshHeader()
 {
     const auto viewed = processor.slotPattern(viewedSlot);
     setTextIfChanged(patternButton, patternName(viewed));
-    const auto lengths = catalog::lengths();
-    const auto index = std::min<size_t>(viewed.length, lengths.size() - 1);
-    setTextIfChanged(lengthButton, juce::String(std::string(lengths[index].label)));
+    setTextIfChanged(lengthButton, juce::String(lengthLabel(viewed)));
     presetList.setCurrent(viewed);
     for (int i = 0; i < kSlots; ++i)
     {

@@ -1,6 +1,7 @@
 #include "editor/native/PatternGrid.h"
 
 #include "ui/model/Catalog.h"
+#include "ui/model/ChanceText.h"
 #include "ui/model/EditOperations.h"
 #include "ui/model/PatternText.h"
 
@@ -12,9 +13,12 @@ namespace vantrel
 namespace
 {
 
-constexpr int kLabelStrip = 20;    // beat labels above the bands
-constexpr int kLongPressMs = 450;  // touch: a press held this long selects
-constexpr int kLongPressSlack = 8; // pixels a touch may move before it is no long press
+constexpr int kLabelStrip = 20;      // beat labels above the bands
+constexpr float kVolumeBand = 48.0f; // the volume band's height
+constexpr float kFilterBand = 46.0f; // the filter band's height, at the bottom
+constexpr float kBandGap = 6.0f;     // between two bands
+constexpr int kLongPressMs = 450;    // touch: a press held this long selects
+constexpr int kLongPressSlack = 8;   // pixels a touch may move before it is no long press
 
 /** The first block of `lane` whose run covers `tick`, or -1. */
 int firstBlockAt(const Pattern& pattern, int tick, int lane)
@@ -46,28 +50,37 @@ PatternGrid::PatternGrid(ZavidezEdereveva& owner, const ToolState& toolState)
     : processor(owner), tools(toolState)
 {
     setTooltip(kHelp);
+    setWantsKeyboardFocus(true);
 }
 
 // Geometry -------------------------------------------------------------------------
 
-juce::Rectangle<float> PatternGrid::lowerBand() const noexcept
+juce::Rectangle<float> PatternGrid::band(int lane) const noexcept
 {
+    // From the bottom up: the filter band, a gap, the volume band, a gap; the time band
+    // takes the rest, as its blocks carry two lines of text and the larger glyph.
     const float l = static_cast<float>(std::max(getHeight() - kLabelStrip, 0));
-    const float v = std::min(l, 60.0f);
-    return {0.0f, kLabelStrip + l - v, static_cast<float>(getWidth()), v};
+    const float volume = std::min(l, kVolumeBand);
+    const float filter = std::min(l - volume, kFilterBand);
+    const float time = std::max(l - volume - filter - 2 * kBandGap, 0.0f);
+    const float bottom = static_cast<float>(kLabelStrip) + l;
+    const float width = static_cast<float>(getWidth());
+    switch (lane)
+    {
+    case laneTime:
+        return {0.0f, static_cast<float>(kLabelStrip), width, time};
+    case laneVolume:
+        return {0.0f, bottom - filter - kBandGap - volume, width, volume};
+    default:
+        return {0.0f, bottom - filter, width, filter};
+    }
 }
 
-juce::Rectangle<float> PatternGrid::upperBand() const noexcept
+int PatternGrid::laneAt(float y) const noexcept
 {
-    const float l = static_cast<float>(std::max(getHeight() - kLabelStrip, 0));
-    const float v = std::min(l, 60.0f);
-    return {0.0f, static_cast<float>(kLabelStrip), static_cast<float>(getWidth()),
-            std::max(l - v - 6.0f, 0.0f)};
-}
-
-float PatternGrid::laneBoundary() const noexcept
-{
-    return lowerBand().getY() - 3.0f;
+    if (y < band(laneVolume).getY() - kBandGap / 2)
+        return laneTime;
+    return y < band(laneFilter).getY() - kBandGap / 2 ? laneVolume : laneFilter;
 }
 
 double PatternGrid::tickAt(float x) const noexcept
@@ -80,11 +93,11 @@ double PatternGrid::tickAt(float x) const noexcept
 PatternGrid::Hit PatternGrid::hitTest(const Pattern& pattern, float x, float y) const
 {
     const int tick = std::clamp(static_cast<int>(std::floor(tickAt(x))), 0, kTicks - 1);
-    const bool lower = y >= laneBoundary();
-    const int index = firstBlockAt(pattern, tick, lower ? laneVolume : laneTime);
-    const auto band = lower ? lowerBand() : upperBand();
+    const int lane = laneAt(y);
+    const int index = firstBlockAt(pattern, tick, lane);
+    const auto area = band(lane);
     if (index < 0 ||
-        !(x >= 0 && x < static_cast<float>(getWidth()) && y >= band.getY() && y < band.getBottom()))
+        !(x >= 0 && x < static_cast<float>(getWidth()) && y >= area.getY() && y < area.getBottom()))
         return {};
     const auto& b = pattern.blocks[static_cast<size_t>(index)];
     const float left = static_cast<float>(b.start) / kTicksPerStep * stepWidth();
@@ -158,7 +171,7 @@ void PatternGrid::selectBlockAt(int tick, int lane)
 {
     const auto pattern = shownPattern();
     int found = -1;
-    for (int l : {laneTime, laneVolume})
+    for (int l : {laneTime, laneVolume, laneFilter})
         if ((lane < 0 || lane == l) && found < 0)
             found = firstBlockAt(pattern, tick, l);
     if (found < 0)
@@ -203,6 +216,11 @@ void PatternGrid::setPlayhead(bool shown, double position)
 
 void PatternGrid::mouseMove(const juce::MouseEvent& e)
 {
+    hoverPoint = e.position;
+    const bool inBands = e.position.y >= kLabelStrip && e.position.x >= 0 &&
+                         e.position.x < static_cast<float>(getWidth()) &&
+                         e.position.y < static_cast<float>(getHeight());
+    hover = inBands ? stepStart(tickAt(e.position.x)) / kTicksPerStep : -1;
     if (tools.mode == modeNormal)
     {
         setMouseCursor(juce::MouseCursor::CrosshairCursor);
@@ -216,7 +234,39 @@ void PatternGrid::mouseMove(const juce::MouseEvent& e)
 
 void PatternGrid::mouseExit(const juce::MouseEvent&)
 {
+    hover = -1;
+    hoverPoint = {-1.0f, -1.0f};
     setMouseCursor(juce::MouseCursor::NormalCursor);
+}
+
+juce::String PatternGrid::getTooltip()
+{
+    const auto pattern = shownPattern();
+    const auto hit = hitTest(pattern, hoverPoint.x, hoverPoint.y);
+    if (hit.kind == 0)
+        return SettableTooltipClient::getTooltip();
+    return blockTooltip(pattern.blocks[static_cast<size_t>(hit.block)]);
+}
+
+juce::String PatternGrid::blockTooltip(const Block& block)
+{
+    juce::String tip(std::string(catalog::mode(block.mode).label));
+    const auto variant = catalog::variantLabel(block.mode, block.variant);
+    if (!variant.empty())
+        tip << ", " << juce::String(std::string(variant));
+    tip << ". Plays " << juce::String(chanceLabel(block.chance)) << ", wet " << static_cast<int>(block.wet)
+        << "%.";
+    return tip;
+}
+
+bool PatternGrid::cancelGesture()
+{
+    if (gesture == Gesture::none)
+        return false;
+    resetGesture();
+    working = startCopy;
+    repaint();
+    return true;
 }
 
 void PatternGrid::mouseDown(const juce::MouseEvent& e)
@@ -224,6 +274,9 @@ void PatternGrid::mouseDown(const juce::MouseEvent& e)
     stopTimer();
     pendingLongPress = false;
     longPressDone = false;
+    // Keys (undo, delete, copy, paste) follow a click in the grid, in a host too.
+    if (isShowing() && !hasKeyboardFocus(false))
+        grabKeyboardFocus();
     if (e.position.y < kLabelStrip)
     {
         gesture = Gesture::none;
@@ -277,9 +330,16 @@ void PatternGrid::mouseDown(const juce::MouseEvent& e)
     gesture = Gesture::draw;
     anchor =
         kTicksPerStep * std::clamp(static_cast<int>(std::floor(e.position.x / stepWidth())), 0, kSteps - 1);
-    const bool below = e.position.y >= laneBoundary();
-    drawMode = below && tools.mode != modeNormal ? static_cast<int>(modeMute) : tools.mode;
-    drawLane = tools.mode != modeNormal ? laneOf(drawMode) : (below ? laneVolume : laneTime);
+    // The volume and filter bands draw their own lane's blocks whatever the tool; the
+    // eraser clears the band pressed.
+    const int lane = laneAt(e.position.y);
+    if (tools.mode == modeNormal)
+        drawMode = modeNormal;
+    else
+        drawMode = lane == laneVolume   ? static_cast<int>(modeMute)
+                   : lane == laneFilter ? static_cast<int>(modeFilter)
+                                        : tools.mode;
+    drawLane = tools.mode != modeNormal ? laneOf(drawMode) : lane;
     applyGesture(t, false);
     clearSelection();
 }

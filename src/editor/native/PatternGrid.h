@@ -1,5 +1,6 @@
-// The step grid: the viewed slot's pattern on sixteen steps in two bands, and the
-// block selection the editor's variant row, Delete button and caption read.
+// The step grid: the viewed slot's pattern on sixteen steps in three bands (time,
+// volume, filter), and the block selection the editor's variant row, Delete button
+// and caption read.
 #pragma once
 
 #include "editor/native/ToolState.h"
@@ -74,12 +75,35 @@ public:
     /** The block under a point, in the band the point lies in. [message thread] */
     Hit hitTest(const Pattern& pattern, float x, float y) const;
 
-    // Geometry of the two bands at the current size.
+    // Geometry of the three bands at the current size: time on top, then volume, then filter.
     float stepWidth() const noexcept { return static_cast<float>(getWidth()) / kSteps; }
-    juce::Rectangle<float> upperBand() const noexcept;
-    juce::Rectangle<float> lowerBand() const noexcept;
-    /** The y at which a press changes from the upper band to the lower one. */
-    float laneBoundary() const noexcept;
+    /** The band of a lane (laneTime, laneVolume, laneFilter). */
+    juce::Rectangle<float> band(int lane) const noexcept;
+    /** The lane whose band a y belongs to; the gaps are split in their middles. */
+    int laneAt(float y) const noexcept;
+    /** The step under the pointer while it hovers over the bands, else -1. [message thread] */
+    int hoverStep() const noexcept { return hover; }
+
+    /** Drops a running drag, leaving the pattern as it was; false when none runs. [message thread] */
+    bool cancelGesture();
+    bool isGestureRunning() const noexcept { return gesture != Gesture::none; }
+
+    /** The help text, or over a block its mode, variant, chance and wet. */
+    juce::String getTooltip() override;
+    /** The tooltip of a block. */
+    static juce::String blockTooltip(const Block& block);
+
+    /** A block's texts: in the time band the first line over the second, elsewhere the first alone. */
+    struct Labels
+    {
+        juce::String first, second;
+    };
+    /**
+     * What a block shows in `width` pixels: time blocks their mode over their variant while
+     * both fit, else the variant's label alone, else the mode's; volume and filter blocks
+     * their variant's label, else their mode's. Nothing rather than a cut-off text.
+     */
+    static Labels blockLabels(const Block& block, float width);
 
     /** Called whenever the selection changes. */
     std::function<void()> onSelectionChanged;
@@ -115,7 +139,7 @@ private:
         if (!edit(working))
             working = startCopy;
     }
-    void paintBand(juce::Graphics& g, juce::Rectangle<float> band, float skipLinesBefore) const;
+    void paintBand(juce::Graphics& g, juce::Rectangle<float> area, float skipLinesBefore) const;
     void paintBlock(juce::Graphics& g, const Pattern& pattern, int index, double beats, bool selected,
                     bool grips) const;
 
@@ -140,6 +164,8 @@ private:
     bool pendingLongPress = false;
     int longPressBlock = -1;
     bool longPressDone = false;
+    int hover = -1;
+    juce::Point<float> hoverPoint{-1.0f, -1.0f};
 };
 
 } // namespace vantrel

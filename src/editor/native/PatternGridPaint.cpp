@@ -1,10 +1,11 @@
-// The grid's drawing: beat labels, the two bands with their step shading and lines,
+// The grid's drawing: beat labels, the three bands with their step shading and lines,
 // the blocks with their glyphs and names, the selection and the playhead.
 #include "editor/native/BlockGlyph.h"
 #include "editor/native/PatternGrid.h"
 #include "editor/native/ZovuvozTheme.h"
 #include "ui/model/Catalog.h"
 
+#include <array>
 #include <cmath>
 
 namespace vantrel
@@ -24,32 +25,48 @@ juce::String beatLabel(double beats, int i)
     return text;
 }
 
-bool isVolumeMode(int mode)
-{
-    return mode == modeMute || mode == modeDrawn;
-}
-
 juce::String text(std::string_view view)
 {
     return juce::String(std::string(view));
 }
 
+constexpr float kSqueeze = 0.6f; // the narrowest a block's text is squeezed
+
+/** Whether a text fits a width once squeezed as far as the block texts may be. */
+bool fits(const juce::Font& f, const juce::String& t, float width)
+{
+    return t.isNotEmpty() && static_cast<float>(ZovuvozTheme::textWidth(f, t)) * kSqueeze <= width;
+}
+
+juce::Font modeFont()
+{
+    return ZovuvozTheme::font(12.0f, true);
+}
+juce::Font variantFont()
+{
+    return ZovuvozTheme::font(11.0f, false);
+}
+juce::Font laneFont()
+{
+    return ZovuvozTheme::font(11.5f, true);
+}
+
 } // namespace
 
-void PatternGrid::paintBand(juce::Graphics& g, juce::Rectangle<float> band, float skipLinesBefore) const
+void PatternGrid::paintBand(juce::Graphics& g, juce::Rectangle<float> area, float skipLinesBefore) const
 {
     using namespace ZovuvozTheme;
     const auto& p = palette();
-    if (band.isEmpty())
+    if (area.isEmpty())
         return;
     g.setColour(p.lane);
-    g.fillRoundedRectangle(band.reduced(0.5f), 8.0f);
+    g.fillRoundedRectangle(area.reduced(0.5f), 8.0f);
     g.setColour(p.edge);
-    g.drawRoundedRectangle(band.reduced(0.5f), 8.0f, 1.0f);
+    g.drawRoundedRectangle(area.reduced(0.5f), 8.0f, 1.0f);
     const float w = stepWidth();
     g.setColour(p.panel.withAlpha(static_cast<juce::uint8>(0x8c)));
     for (int first : {4, 12})
-        g.fillRect(juce::Rectangle<float>(first * w, band.getY() + 1, 4 * w, band.getHeight() - 2));
+        g.fillRect(juce::Rectangle<float>(first * w, area.getY() + 1, 4 * w, area.getHeight() - 2));
     for (int k = 1; k < kSteps; ++k)
     {
         const float x = k * w;
@@ -58,7 +75,7 @@ void PatternGrid::paintBand(juce::Graphics& g, juce::Rectangle<float> band, floa
         const bool beat = k % 4 == 0;
         const float width = beat ? 1.5f : 1.0f;
         g.setColour(beat ? p.beat : p.step);
-        g.fillRect(juce::Rectangle<float>(x - width / 2, band.getY() + 4, width, band.getHeight() - 8));
+        g.fillRect(juce::Rectangle<float>(x - width / 2, area.getY() + 4, width, area.getHeight() - 8));
     }
 }
 
@@ -68,13 +85,13 @@ void PatternGrid::paintBlock(juce::Graphics& g, const Pattern& pattern, int inde
     using namespace ZovuvozTheme;
     const auto& p = palette();
     const auto& b = pattern.blocks[static_cast<size_t>(index)];
-    const bool lower = isVolumeMode(b.mode);
-    const auto band = lower ? lowerBand() : upperBand();
+    const bool lower = laneOf(b.mode) != laneTime;
+    const auto area = band(laneOf(b.mode));
     const float w = stepWidth();
     const float left = static_cast<float>(b.start) / kTicksPerStep * w;
     const float width = static_cast<float>(b.length) / kTicksPerStep * w;
     const float inset = std::min(width / 4, 2.5f);
-    const auto r = juce::Rectangle<float>(left, band.getY(), width, band.getHeight())
+    const auto r = juce::Rectangle<float>(left, area.getY(), width, area.getHeight())
                        .reduced(inset, lower ? 5.0f : 6.0f);
     if (r.getWidth() <= 0 || r.getHeight() <= 0)
         return;
@@ -93,47 +110,51 @@ void PatternGrid::paintBlock(juce::Graphics& g, const Pattern& pattern, int inde
             g.drawLine(x, r.getBottom(), x + r.getHeight(), r.getY(), 2.0f);
     }
 
+    // The glyph shows while the block is at least 12 pixels wide, its margins narrowing
+    // with the block, so a narrow block still shows what its variant does.
     const double blockBeats = b.length / (kTicks / beats);
+    const float side = std::min(lower ? 8.0f : 12.0f, r.getWidth() / 4);
     const auto glyphBox =
-        lower ? juce::Rectangle<float>(r.getX() + 8, r.getY() + 20, std::max(0.0f, r.getWidth() - 16),
-                                       std::max(0.0f, r.getHeight() - 25))
-              : juce::Rectangle<float>(r.getX() + 12, r.getY() + 36, std::max(0.0f, r.getWidth() - 24),
-                                       std::max(0.0f, r.getHeight() - 50));
+        lower
+            ? juce::Rectangle<float>(r.getX() + side, r.getY() + 20, std::max(0.0f, r.getWidth() - 2 * side),
+                                     std::max(0.0f, r.getHeight() - 25))
+            : juce::Rectangle<float>(r.getX() + side, r.getY() + 36, std::max(0.0f, r.getWidth() - 2 * side),
+                                     std::max(0.0f, r.getHeight() - 50));
     g.setColour(p.ink);
-    if (!glyphBox.isEmpty())
+    if (!glyphBox.isEmpty() && r.getWidth() >= 12.0f)
     {
         // Fast reverses read further back than the box is high: the glyph stays on its block.
         const juce::Graphics::ScopedSaveState saved(g);
         g.reduceClipRegion(r.toNearestInt());
         g.strokePath(blockGlyph(b, pattern, blockBeats, glyphBox),
-                     juce::PathStrokeType(4.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+                     juce::PathStrokeType(glyphBox.getWidth() >= 16.0f ? 4.0f : 2.0f,
+                                          juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
     }
 
-    const auto variant =
-        b.mode == modeDrawn ? juce::String("Drawn") : text(catalog::variantLabel(b.mode, b.variant));
+    const auto labels = blockLabels(b, r.getWidth() - 14);
     if (lower)
     {
-        g.setFont(font(11.5f, true));
-        g.drawFittedText(variant,
+        g.setFont(laneFont());
+        g.drawFittedText(labels.first,
                          juce::Rectangle<float>(r.getX() + 7, r.getY() + 4, r.getWidth() - 14,
                                                 std::min(r.getHeight() - 8, 14.0f))
                              .toNearestInt(),
-                         juce::Justification::centredLeft, 1, 0.6f);
+                         juce::Justification::centredLeft, 1, kSqueeze);
     }
     else
     {
         const float first = std::min(r.getHeight() - 12, 16.0f);
-        g.setFont(font(12.0f, true));
+        g.setFont(modeFont());
         g.drawFittedText(
-            text(catalog::mode(b.mode).label).toUpperCase(),
+            labels.first,
             juce::Rectangle<float>(r.getX() + 7, r.getY() + 6, r.getWidth() - 14, first).toNearestInt(),
-            juce::Justification::centredLeft, 1, 0.6f);
+            juce::Justification::centredLeft, 1, kSqueeze);
         const float second = std::min(r.getHeight() - 12 - first, 15.0f);
-        g.setFont(font(11.0f, false));
-        g.drawFittedText(variant,
+        g.setFont(variantFont());
+        g.drawFittedText(labels.second,
                          juce::Rectangle<float>(r.getX() + 7, r.getY() + 6 + first, r.getWidth() - 14, second)
                              .toNearestInt(),
-                         juce::Justification::centredLeft, 1, 0.6f);
+                         juce::Justification::centredLeft, 1, kSqueeze);
     }
 
     if (selected)
@@ -147,6 +168,31 @@ void PatternGrid::paintBlock(juce::Graphics& g, const Pattern& pattern, int inde
                 g.fillRoundedRectangle(x, r.getCentreY() - h / 2, 3.0f, h, 1.5f);
         }
     }
+}
+
+PatternGrid::Labels PatternGrid::blockLabels(const Block& b, float width)
+{
+    const auto mode = text(catalog::mode(b.mode).label);
+    // Curve blocks have no variant table: a drawn volume block reads "Drawn" in its lane.
+    const auto variant =
+        isCurveMode(b.mode) ? juce::String() : text(catalog::variantLabel(b.mode, b.variant));
+    if (laneOf(b.mode) != laneTime)
+    {
+        for (const auto& t : {variant, mode})
+            if (fits(laneFont(), t, width))
+                return {t, {}};
+        return {};
+    }
+    // Time blocks: the mode over the variant while both fit; else the one that tells
+    // this block from its neighbours, the variant, or at least the mode.
+    const auto upper = mode.toUpperCase();
+    if (fits(modeFont(), upper, width) && (variant.isEmpty() || fits(variantFont(), variant, width)))
+        return {upper, variant};
+    if (fits(modeFont(), variant, width))
+        return {variant, {}};
+    if (fits(modeFont(), upper, width))
+        return {upper, {}};
+    return {};
 }
 
 void PatternGrid::paint(juce::Graphics& g)
@@ -163,18 +209,23 @@ void PatternGrid::paint(juce::Graphics& g)
         g.drawText(beatLabel(beats, i), juce::Rectangle<float>(i * 4 * w + 4, 0, 4 * w, 16),
                    juce::Justification::centredLeft, false);
 
-    bool hasVolume = false;
+    // Each band; an empty volume or filter band carries its name.
+    std::array<bool, 3> used{};
     for (int i = 0; i < pattern.blockCount; ++i)
-        hasVolume = hasVolume || isVolumeMode(pattern.blocks[static_cast<size_t>(i)].mode);
-    const auto lower = lowerBand();
-    paintBand(g, upperBand(), 0.0f);
-    const int labelWidth = textWidth(labelFont(), "VOLUME");
-    paintBand(g, lower, hasVolume ? 0.0f : 12.0f + labelWidth + 6.0f);
-    if (!hasVolume)
-        drawLabel(
-            g,
-            juce::Rectangle<float>(12, lower.getY(), static_cast<float>(labelWidth + 4), lower.getHeight()),
-            "Volume", juce::Justification::centredLeft);
+        used[static_cast<size_t>(laneOf(pattern.blocks[static_cast<size_t>(i)].mode))] = true;
+    paintBand(g, band(laneTime), 0.0f);
+    for (const auto& [lane, name] : {std::pair{laneVolume, "Volume"}, std::pair{laneFilter, "Filter"}})
+    {
+        const auto area = band(lane);
+        const bool empty = !used[static_cast<size_t>(lane)];
+        const int labelWidth = textWidth(labelFont(), juce::String(name).toUpperCase());
+        paintBand(g, area, empty ? 12.0f + labelWidth + 6.0f : 0.0f);
+        if (empty)
+            drawLabel(
+                g,
+                juce::Rectangle<float>(12, area.getY(), static_cast<float>(labelWidth + 4), area.getHeight()),
+                name, juce::Justification::centredLeft);
+    }
 
     const auto selected = selectedBlocks();
     for (int i = 0; i < pattern.blockCount; ++i)
@@ -185,19 +236,23 @@ void PatternGrid::paint(juce::Graphics& g)
 
     if (selected.size() > 1 && gesture == Gesture::none)
     {
-        const auto band = (selection.laneBits & (1 << laneVolume)) != 0 ? lower : upperBand();
+        // Under the selection, in its lowest band.
+        const int lowest = (selection.laneBits & (1 << laneFilter)) != 0   ? laneFilter
+                           : (selection.laneBits & (1 << laneVolume)) != 0 ? laneVolume
+                                                                           : laneTime;
+        const auto area = band(lowest);
         const float x0 = static_cast<float>(selection.start) / kTicksPerStep * w + 2.5f;
         const float x1 = static_cast<float>(selection.end) / kTicksPerStep * w - 2.5f;
         g.setColour(p.fg);
-        g.fillRect(juce::Rectangle<float>(x0, band.getBottom() - 3.5f - 2.0f, std::max(0.0f, x1 - x0), 2.0f));
+        g.fillRect(juce::Rectangle<float>(x0, area.getBottom() - 3.5f - 2.0f, std::max(0.0f, x1 - x0), 2.0f));
     }
 
     if (playheadShown && beats > 0)
     {
         const float x = static_cast<float>(playheadPosition / beats) * static_cast<float>(getWidth()) - 1.0f;
+        const float top = band(laneTime).getY();
         g.setColour(p.fg);
-        g.fillRect(
-            juce::Rectangle<float>(x, upperBand().getY(), 2.0f, lower.getBottom() - upperBand().getY()));
+        g.fillRect(juce::Rectangle<float>(x, top, 2.0f, band(laneFilter).getBottom() - top));
     }
 }
 

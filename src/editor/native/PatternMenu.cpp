@@ -78,13 +78,8 @@ juce::PopupMenu ZovuvozEditor::buildPatternMenu(const juce::String& clipboard)
 void ZovuvozEditor::showPatternMenu()
 {
     const auto clipboard = juce::SystemClipboard::getTextFromClipboard();
-    juce::Component::SafePointer<ZovuvozEditor> self(this);
-    buildPatternMenu(clipboard).showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&patternButton),
-                                              [self, clipboard](int result)
-                                              {
-                                                  if (self != nullptr)
-                                                      self->patternMenuResult(result, clipboard);
-                                              });
+    showMenu(buildPatternMenu(clipboard), juce::PopupMenu::Options().withTargetComponent(&patternButton),
+             [this, clipboard](int result) { patternMenuResult(result, clipboard); });
 }
 
 void ZovuvozEditor::patternMenuResult(int result, const juce::String& clipboard)

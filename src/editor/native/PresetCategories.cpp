@@ -100,15 +100,11 @@ void ZovuvozEditor::categoryMenuResult(int result)
 
 void ZovuvozEditor::showCategoryMenu()
 {
-    juce::Component::SafePointer<ZovuvozEditor> self(this);
-    buildCategoryMenu().showMenuAsync(juce::PopupMenu::Options()
-                                          .withTargetComponent(&categoryButton)
-                                          .withMinimumWidth(categoryButton.getWidth()),
-                                      [self](int result)
-                                      {
-                                          if (self != nullptr)
-                                              self->categoryMenuResult(result);
-                                      });
+    showMenu(buildCategoryMenu(),
+             juce::PopupMenu::Options()
+                 .withTargetComponent(&categoryButton)
+                 .withMinimumWidth(categoryButton.getWidth()),
+             [this](int result) { categoryMenuResult(result); });
 }
 
 void ZovuvozEditor::deleteUserPatternFromMenu(const PresetList::Item& item)
@@ -118,17 +114,16 @@ void ZovuvozEditor::deleteUserPatternFromMenu(const PresetList::Item& item)
     juce::PopupMenu menu;
     menu.addItem(1, juce::String::fromUTF8("Delete \xe2\x80\x9c") + item.name +
                         juce::String::fromUTF8("\xe2\x80\x9d"));
-    juce::Component::SafePointer<ZovuvozEditor> self(this);
-    menu.showMenuAsync(juce::PopupMenu::Options(),
-                       [self, name = item.name](int result)
-                       {
-                           if (self == nullptr || result != 1)
-                               return;
-                           UserLibrary library;
-                           library.remove(UserLibrary::List::patterns, name);
-                           self->setCategory(myPatterns);
-                           self->refreshHeader();
-                       });
+    showMenu(std::move(menu), juce::PopupMenu::Options(),
+             [this, name = item.name](int result)
+             {
+                 if (result != 1)
+                     return;
+                 UserLibrary library;
+                 library.remove(UserLibrary::List::patterns, name);
+                 setCategory(myPatterns);
+                 refreshHeader();
+             });
 }
 
 } // namespace vantrel

@@ -100,13 +100,21 @@ void TimeLine::paint(juce::Graphics& g)
     g.strokePath(line,
                  juce::PathStrokeType(2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 
-    g.setColour(p.muted);
-    g.setFont(font(10.5f, true));
+    // The labels sit on backings of the panel's colour: the line passes under them, so
+    // a lag that starts at once (a long pattern slowed from its start) does not cross them.
+    const auto labelFont = font(10.5f, true);
     const float labelWidth = std::max(w - 8, 0.0f);
-    g.drawText("IN TIME", juce::Rectangle<float>(9, 12, labelWidth, 14), juce::Justification::centredLeft,
-               false);
-    g.drawText(scaleText(s), juce::Rectangle<float>(9, h - 6, labelWidth, 14),
-               juce::Justification::centredLeft, false);
+    for (const auto& [label, y] : {std::pair{juce::String("IN TIME"), 12.0f}, std::pair{scaleText(s), h - 6}})
+    {
+        const auto area = juce::Rectangle<float>(9, y, labelWidth, 14);
+        const float textWidth =
+            std::min(static_cast<float>(ZovuvozTheme::textWidth(labelFont, label)), labelWidth);
+        g.setColour(p.panel);
+        g.fillRoundedRectangle(area.withWidth(textWidth + 8).translated(-4, 0), 3.0f);
+        g.setColour(p.muted);
+        g.setFont(labelFont);
+        g.drawText(label, area, juce::Justification::centredLeft, false);
+    }
 
     if (playheadShown && beats > 0)
     {

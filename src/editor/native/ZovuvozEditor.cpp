@@ -11,9 +11,9 @@
 namespace vantrel
 {
 
-const std::array<ZovuvozEditor::Tool, 8>& ZovuvozEditor::tools()
+const std::array<ZovuvozEditor::Tool, 9>& ZovuvozEditor::tools()
 {
-    static const std::array<Tool, 8> row{{
+    static const std::array<Tool, 9> row{{
         {modeRepeat, "Repeat", "Repeat: plays the start of the block, then replays it as a stutter."},
         {modeHalf, "Speed",
          "Speed: half time and other slow speeds, tape style (gliding down to the new pitch) or keeping the "
@@ -25,6 +25,9 @@ const std::array<ZovuvozEditor::Tool, 8>& ZovuvozEditor::tools()
         {modeMute, "Volume",
          "Volume: mutes, ducks, fades, pumps or gates the audio: trance and house gates, triplet and swing "
          "gates, saws, tremolos and more. Volume blocks go in the lane under the others and play over them."},
+        {modeFilter, "Filter",
+         "Filter: low-pass and high-pass sweeps, wobbles, tones, crush and drive. Filter blocks go in the "
+         "bottom lane and play over the others."},
         {modeNormal, "Erase", "Erase: drag across steps to clear them."},
     }};
     return row;
@@ -39,8 +42,6 @@ juce::String ZovuvozEditor::modeTooltip(int mode)
     {
     case modeCustom:
         return "Custom: plays the curve drawn for it.";
-    case modeFilter:
-        return "Filter: low-pass and high-pass sweeps, wobbles and tones, over the other lanes.";
     case modeDrawn:
         return "Drawn: a volume shape redrawn by hand.";
     case modeFilterDrawn:
@@ -58,6 +59,8 @@ ZovuvozEditor::ZovuvozEditor(ZavidezEdereveva& owner)
     makeWordmark();
     addControls();
     setLookAndFeel(&theme);
+    // A click on the editor's own ground takes the keyboard too, so its keys reach it in a host.
+    setWantsKeyboardFocus(true);
     grid.onSelectionChanged = [this] { selectionChanged(); };
     processor.addChangeListener(this);
     reloadUserPatterns();

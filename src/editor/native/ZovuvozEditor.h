@@ -20,6 +20,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -41,7 +42,7 @@ public:
         const char* text;
         const char* tooltip;
     };
-    static const std::array<Tool, 8>& tools();
+    static const std::array<Tool, 9>& tools();
     /** The tooltip text of any mode, including those without a tool. */
     static juce::String modeTooltip(int mode);
 
@@ -118,6 +119,21 @@ public:
     /** The 33 ms poll: the shown slot, the playhead, undo and redo. */
     void timerCallback() override;
 
+    /**
+     * Undo (Ctrl+Z), redo (Ctrl+Shift+Z, Ctrl+Y), Delete or Backspace, Ctrl+C, Ctrl+X and
+     * Ctrl+V (the selection as a snippet on the clipboard), Ctrl+D (duplicate) and Escape
+     * (drop a drag, close the settings, else clear the selection). False for keys unused.
+     */
+    bool keyPressed(const juce::KeyPress& key) override;
+    /** The selected blocks as a snippet text; empty without a selection. */
+    juce::String selectedSnippet() const;
+    /**
+     * Stamps a snippet text into the viewed pattern at the step under the pointer (when
+     * `atPointer`), else right after the selection, else at the start, and selects it.
+     * False when the text is no snippet.
+     */
+    bool pasteSnippet(const juce::String& snippetText, bool atPointer);
+
     // Read access for the screenshot tool and the checks ---------------------------
     int getViewedSlot() const noexcept { return viewedSlot; }
     const ToolState& getToolState() const noexcept { return toolState; }
@@ -165,6 +181,9 @@ private:
     void storeViewed(const Pattern& pattern);
     int presetRowCount() const { return presetList.getNumItems(); }
     void deleteUserPatternFromMenu(const PresetList::Item& item);
+    /** Every menu of the editor opens here, in the editor's theme; `done` gets the chosen id. */
+    void showMenu(juce::PopupMenu menu, const juce::PopupMenu::Options& options,
+                  std::function<void(int)> done);
 
     ZavidezEdereveva& processor;
     ZovuvozTheme::LookAndFeel theme;
@@ -175,7 +194,7 @@ private:
     TimeLine timeLine{processor};
 
     std::array<juce::TextButton, kSlots> slotButtons;
-    std::array<juce::TextButton, 8> toolButtons;
+    std::array<juce::TextButton, 9> toolButtons;
     juce::TextButton undoButton, redoButton, settingsButton;
     juce::TextButton categoryButton, saveButton;
     juce::TextButton previousButton, patternButton, nextButton, lengthButton;

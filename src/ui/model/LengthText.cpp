@@ -132,4 +132,24 @@ std::string layerLengthText(const Pattern& layer)
     return out;
 }
 
+std::string lengthLabel(const Pattern& layer)
+{
+    const auto named = catalog::lengths();
+    if (layer.freeLength == 0)
+        return std::string(named[layer.length < named.size() ? layer.length : 1].label);
+    std::string out;
+    const int quarters = layer.freeLength;
+    if (quarters % 16 == 0)
+    {
+        text::appendInt(out, quarters / 16);
+        out += quarters == 16 ? " bar" : " bars";
+        return out;
+    }
+    text::appendInt(out, quarters / 4);
+    static constexpr std::string_view kQuarters[] = {"", ".25", ".5", ".75"};
+    out += kQuarters[quarters % 4];
+    out += quarters == 4 ? " beat" : " beats";
+    return out;
+}
+
 } // namespace vantrel

@@ -39,4 +39,10 @@ std::optional<LayerLength> parseLayerLength(std::string_view text);
 void appendLayerLength(std::string& out, const Pattern& layer);
 std::string layerLengthText(const Pattern& layer);
 
+/**
+ * A layer's length as people read it: a named length's label ("1 bar"); a free length
+ * in whole bars as "3 bars", else in beats ("3 beats", "1.5 beats", "1 beat").
+ */
+std::string lengthLabel(const Pattern& layer);
+
 } // namespace vantrel
