@@ -21,7 +21,7 @@
 
 // The menus open windows of their own, which a bare X server (no window manager) refuses
 // without the window manager's atoms.
-#include "../tests/support/window_manager_atoms.h"
+#include "window_manager_atoms.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -3,7 +3,7 @@
 #include "storage/UiSettings.h"
 #include "storage/UserLibrary.h"
 #include "storage/temp_home.h"
-#include "support/window_manager_atoms.h"
+#include "window_manager_atoms.h"
 
 namespace vantrel::test
 {
