@@ -73,7 +73,7 @@ private:
     SvfCoefficients coefficients;
 
     std::array<Stage, 3> stages{}; // first, low second, high second; both channels each
-    bool crossoverDirty = false;                             // stages hold something since cleared
+    bool crossoverDirty = false;   // stages hold something since cleared
     std::array<std::array<float, kDelay>, kMaxChannels> ring{};
     int ringPos = 0;
     int silentFor = kDelay;

@@ -105,8 +105,8 @@ private:
 
     QuietCopyFunction quietCopy = portableQuietCopy();
     const SincTable* sinc = &SincTable::get(); // looked up once, not on every read
-    HugePageBuffer storage;      // both channels, one after the other
-    float* data[kChannels] = {}; // each channel's ring in storage
+    HugePageBuffer storage;                    // both channels, one after the other
+    float* data[kChannels] = {};               // each channel's ring in storage
     std::int64_t mask = 0;
     std::int64_t count = 0;
 };

@@ -10,7 +10,7 @@ struct SvfCoefficients
 {
     double g = 0.0;
     double k = 1.4142135623730951;
-    double a1 = 1.0;  // 1 / (1 + g (g + k))
+    double a1 = 1.0;   // 1 / (1 + g (g + k))
     double ga1 = 0.0;  // g a1 and g g a1, multiplied out once instead of every sample,
     double gga1 = 0.0; // in the order the step would multiply them
 

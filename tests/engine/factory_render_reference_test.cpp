@@ -184,7 +184,8 @@ TEST(FactoryRenderReference, SpotSamplesOfEveryPatternMatchTheFixture)
     for (std::size_t c = 0; c < all.size(); ++c)
     {
         const std::vector<float> mine(points.begin() + c * perCase, points.begin() + (c + 1) * perCase);
-        const std::vector<float> theirs(reference.begin() + c * perCase, reference.begin() + (c + 1) * perCase);
+        const std::vector<float> theirs(reference.begin() + c * perCase,
+                                        reference.begin() + (c + 1) * perCase);
         EXPECT_LT(largestDifference(mine, theirs), kLimit) << all[c].name;
     }
 }
