@@ -1,14 +1,17 @@
 // The reference every benchmark here is quoted against: a bare 32-sample stereo delay
-// line, stereo at 48 kHz in 512-sample blocks. The machine's speed drifts from second
-// to second (other guests of the host, frequency steps), so the delay line runs in
-// alternation with the case measured, a round of each in turn, and the ratio is that of
-// their summed CPU times.
+// line, stereo at 48 kHz in host blocks of 512 samples (`--block=N` sets another size for
+// both the reference and the case measured: small blocks show per-block costs). The machine's speed drifts
+// from second to second (other guests of the host, frequency steps), so the delay line runs in alternation
+// with the case measured, a round of each in turn, and the ratio is that of their summed CPU times.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <utility>
@@ -18,7 +21,37 @@ namespace bench
 {
 
 constexpr double kRate = 48000.0;
-constexpr int kBlock = 512;
+inline int kBlock = 512; // the host block size, set once by takeBlockFlag
+
+/** Takes `--block=N` (1..4096) out of the command line, before Google Benchmark reads it. */
+inline void takeBlockFlag(int& argc, char** argv)
+{
+    int kept = 0;
+    for (int i = 0; i < argc; ++i)
+    {
+        const std::string arg = argv[i];
+        if (arg.rfind("--block=", 0) == 0)
+            kBlock = std::clamp(std::atoi(arg.c_str() + 8), 1, 4096);
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+}
+
+// Resident bytes of this process (Linux), for the memory figures.
+inline std::size_t residentBytes()
+{
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr)
+        return 0;
+    char line[256];
+    std::size_t kib = 0;
+    while (std::fgets(line, sizeof line, status) != nullptr)
+        if (std::sscanf(line, "VmRSS: %zu kB", &kib) == 1)
+            break;
+    std::fclose(status);
+    return kib * 1024;
+}
 
 // CPU time of this thread: other work on the machine does not count.
 inline double cpuSeconds()
@@ -72,7 +105,12 @@ private:
     int pos = 0;
 };
 
-constexpr int kRound = 32; // blocks per round of each
+// Blocks per round of each: at least 32, and at least 16384 samples, so that reading
+// the clock stays a small part of a round even in small host blocks.
+inline int roundBlocks()
+{
+    return std::max(32, 16384 / kBlock);
+}
 
 // Runs rounds of `play` (one block a call) in alternation with rounds of the delay line
 // and reports both figures for `play`.
@@ -84,6 +122,7 @@ template <typename Play> void measure(benchmark::State& state, Play&& play)
     reference.fill(seed);
     double measured = 0.0;
     double delay = 0.0;
+    const int kRound = roundBlocks();
     for (auto _ : state)
     {
         double start = cpuSeconds();

@@ -1,4 +1,4 @@
-// Cost of the layer engine, stereo at 48 kHz in 512-sample blocks at 120 BPM.
+// Cost of the layer engine, stereo at 48 kHz in 512-sample blocks (or --block=N) at 120 BPM.
 //
 // Each block is the same fresh noise (the 4 KiB copy is inside the figure). Every figure is reported twice:
 // as a real-time factor ("rtf": seconds of audio per second of CPU) and as "xDelay", the time over that of a
@@ -81,38 +81,25 @@ void slot(benchmark::State& state, const std::string& text, int band, int resamp
 
 } // namespace
 
-// Resident bytes of this process (Linux), for the memory figure.
-std::size_t residentBytes()
-{
-    std::FILE* status = std::fopen("/proc/self/status", "r");
-    if (status == nullptr)
-        return 0;
-    char line[256];
-    std::size_t kib = 0;
-    while (std::fgets(line, sizeof line, status) != nullptr)
-        if (std::sscanf(line, "VmRSS: %zu kB", &kib) == 1)
-            break;
-    std::fclose(status);
-    return kib * 1024;
-}
-
 // What a prepared processor's four engines hold at 48 kHz (their own storage included):
 // the growth of the resident size, printed before the benchmarks run.
 void reportMemory()
 {
-    const std::size_t before = residentBytes();
+    const std::size_t before = bench::residentBytes();
     const auto chain = std::make_unique<LayerChain>();
     chain->prepare(kRate, kBlock, 2);
     std::size_t capture = 0;
     for (int k = 0; k < LayerChain::kLayers; ++k)
         capture += static_cast<std::size_t>(chain->engine(k).captureCapacity()) * 2 * sizeof(float);
-    const std::size_t total = residentBytes() - before;
+    const std::size_t total = bench::residentBytes() - before;
     std::printf("memory: four prepared engines add %.2f MiB resident: %.2f MiB capture, %.3f MiB else\n",
                 total / 1048576.0, capture / 1048576.0, (static_cast<double>(total) - capture) / 1048576.0);
 }
 
 int main(int argc, char** argv)
 {
+    bench::takeBlockFlag(argc, argv);
+    std::printf("host block: %d samples\n", kBlock);
     reportMemory();
     add("delayLine32", bench::delayLine);
     add("emptyLayer", [](benchmark::State& s) { slot(s, "1bar|", 0, 0, 1); });

@@ -5,7 +5,12 @@
 // fresh noise, so a slot that mutes does not go on to measure silence.
 //
 // resetUnderLock/N measures reset() at N Hz: the time it holds the callback lock,
-// during which a live host's audio callback waits.
+// during which a live host's audio callback waits. instanceCreate (constructor),
+// instancePrepare (prepareToPlay at 48 kHz) and fullStateLoad (a project state with
+// all 12 slots holding 4 layers) report their time in milliseconds ("ms"): how long a
+// project with many instances takes to open. The resident memory one prepared
+// instance adds is printed before the benchmarks run. `--block=N` plays host blocks
+// of N samples instead of 512.
 #include "DelayReference.h"
 
 #include "plugin/SimulatedPlayHead.h"
@@ -15,6 +20,8 @@
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
+#include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -103,10 +110,100 @@ void resetUnderLock(benchmark::State& state, double rate)
                    });
 }
 
+// Milliseconds of CPU time per iteration, as a counter beside the iteration time.
+void reportMilliseconds(benchmark::State& state, double seconds)
+{
+    state.counters["ms"] = 1000.0 * seconds / static_cast<double>(state.iterations());
+}
+
+void instanceCreate(benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    double seconds = 0.0;
+    for (auto _ : state)
+    {
+        const double start = bench::cpuSeconds();
+        auto processor = std::make_unique<vantrel::ZavidezEdereveva>();
+        const double took = bench::cpuSeconds() - start;
+        seconds += took;
+        state.SetIterationTime(took);
+        benchmark::DoNotOptimize(processor.get());
+        processor.reset();
+    }
+    reportMilliseconds(state, seconds);
+}
+
+void instancePrepare(benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    double seconds = 0.0;
+    for (auto _ : state)
+    {
+        vantrel::ZavidezEdereveva processor;
+        processor.setRateAndBufferSizeDetails(bench::kRate, bench::kBlock);
+        const double start = bench::cpuSeconds();
+        processor.prepareToPlay(bench::kRate, bench::kBlock);
+        const double took = bench::cpuSeconds() - start;
+        seconds += took;
+        state.SetIterationTime(took);
+    }
+    reportMilliseconds(state, seconds);
+}
+
+// A project's saved state with every slot holding four layers of blocks in every lane.
+juce::MemoryBlock fullProjectState()
+{
+    vantrel::ZavidezEdereveva source;
+    const auto parsed = vantrel::parsePattern(kStressSlot);
+    for (int slot = 0; slot < vantrel::kSlots; ++slot)
+        source.setSlotPattern(slot, *parsed);
+    juce::MemoryBlock saved;
+    source.getStateInformation(saved);
+    return saved;
+}
+
+void fullStateLoad(benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    const juce::MemoryBlock saved = fullProjectState();
+    HostedProcessor hosted;
+    double seconds = 0.0;
+    for (auto _ : state)
+    {
+        const double start = bench::cpuSeconds();
+        hosted.processor.setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
+        const double took = bench::cpuSeconds() - start;
+        seconds += took;
+        state.SetIterationTime(took);
+    }
+    reportMilliseconds(state, seconds);
+}
+
+// What one processor adds to the resident size once prepared (its four engines'
+// captures, parameters and the rest), printed before the benchmarks run.
+void reportMemory()
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    const std::size_t before = bench::residentBytes();
+    {
+        auto warm = std::make_unique<HostedProcessor>(); // JUCE's own first-use costs
+    }
+    const std::size_t between = bench::residentBytes();
+    auto processor = std::make_unique<HostedProcessor>();
+    const std::size_t after = bench::residentBytes();
+    std::printf(
+        "memory: one prepared instance adds %.2f MiB resident (the first one in the process %.2f MiB)\n",
+        (static_cast<double>(after) - static_cast<double>(between)) / 1048576.0,
+        (static_cast<double>(between) - static_cast<double>(before)) / 1048576.0);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    bench::takeBlockFlag(argc, argv);
+    std::printf("host block: %d samples\n", bench::kBlock);
+    reportMemory();
     bench::add("delayLine32", bench::delayLine);
     bench::add("processorEmptyPattern",
                [](benchmark::State& s) { processorSlot(s, 0, std::string("1bar|")); });
@@ -118,6 +215,9 @@ int main(int argc, char** argv)
     for (const double rate : {48000.0, 96000.0})
         bench::add("resetUnderLock/" + std::to_string(static_cast<int>(rate)),
                    [rate](benchmark::State& s) { resetUnderLock(s, rate); });
+    bench::add("instanceCreate", instanceCreate);
+    bench::add("instancePrepare", instancePrepare);
+    bench::add("fullStateLoad", fullStateLoad);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -51,10 +51,21 @@ void BandSplit::setEngaged(bool isEngaged) noexcept
 
 void BandSplit::clearCrossover() noexcept
 {
-    for (auto& channel : stages)
-        for (auto& stage : channel)
-            stage = Stage{};
+    for (auto& stage : stages)
+        stage = Stage{};
 }
+
+namespace
+{
+
+// flushTiny in both lanes.
+template <typename Pair> void flushTinyPair(Pair& value) noexcept
+{
+    const auto tiny = value < 1e-25 && value > -1e-25;
+    value = tiny ? Pair{} : value;
+}
+
+} // namespace
 
 void BandSplit::process(float* frame, float* complement) noexcept
 {
@@ -89,35 +100,39 @@ void BandSplit::process(float* frame, float* complement) noexcept
     crossoverDirty = crossoverDirty || split;
 
     const double m = raisedCosineTo1(fade);
+    float other[kMaxChannels] = {0.0f, 0.0f};
+    if (split)
+    {
+        const Pair x = {frame[0], channelCount > 1 ? frame[1] : 0.0};
+        // Two cascaded Butterworth stages per side make a fourth-order
+        // Linkwitz-Riley pair whose sides add up to an all-pass.
+        const auto first = svfTick(coefficients, stages[0].s1, stages[0].s2, x);
+        const Pair firstHigh = x - coefficients.k * first.bp - first.lp;
+        const Pair low = svfTick(coefficients, stages[1].s1, stages[1].s2, first.lp).lp;
+        const auto second = svfTick(coefficients, stages[2].s1, stages[2].s2, firstHigh);
+        const Pair high = firstHigh - coefficients.k * second.bp - second.lp;
+        for (auto& stage : stages)
+        {
+            flushTinyPair(stage.s1);
+            flushTinyPair(stage.s2);
+        }
+        const Pair chosen = mode == 2 ? low : high;
+        const Pair rest = mode == 2 ? high : low;
+        const Pair mixed = x + (chosen - x) * m;
+        const Pair complementNow = rest * m;
+        for (int ch = 0; ch < channelCount; ++ch)
+        {
+            frame[ch] = static_cast<float>(mixed[ch]);
+            other[ch] = static_cast<float>(complementNow[ch]);
+        }
+    }
     bool silent = true;
     for (int ch = 0; ch < channelCount; ++ch)
     {
-        float other = 0.0f;
-        if (split)
-        {
-            auto& st = stages[ch];
-            const double x = frame[ch];
-            // Two cascaded Butterworth stages per side make a fourth-order
-            // Linkwitz-Riley pair whose sides add up to an all-pass.
-            const auto first = svfTick(coefficients, st[0].s1, st[0].s2, x);
-            const double firstHigh = x - coefficients.k * first.bp - first.lp;
-            const double low = svfTick(coefficients, st[1].s1, st[1].s2, first.lp).lp;
-            const auto second = svfTick(coefficients, st[2].s1, st[2].s2, firstHigh);
-            const double high = firstHigh - coefficients.k * second.bp - second.lp;
-            for (auto& stage : st)
-            {
-                flushTiny(stage.s1);
-                flushTiny(stage.s2);
-            }
-            const double chosen = mode == 2 ? low : high;
-            const double rest = mode == 2 ? high : low;
-            frame[ch] = static_cast<float>(x + (chosen - x) * m);
-            other = static_cast<float>(rest * m);
-        }
         float& slot = ring[ch][ringPos];
         complement[ch] = slot;
-        slot = other;
-        silent = silent && other == 0.0f;
+        slot = other[ch];
+        silent = silent && other[ch] == 0.0f;
     }
     ringPos = (ringPos + 1) % kDelay;
     silentFor = silent ? std::min(silentFor + 1, kDelay) : 0;

@@ -50,10 +50,14 @@ public:
     bool complementSilent() const noexcept { return silentFor >= kDelay; }
 
 private:
+    // Both channels side by side in one SSE2 (x86-64) or NEON (ARM64) register: each
+    // lane does what a channel's scalar code would, so the bits are the same.
+    typedef double Pair __attribute__((vector_size(16)));
+
     struct Stage
     {
-        double s1 = 0.0;
-        double s2 = 0.0;
+        Pair s1{};
+        Pair s2{};
     };
 
     void clearCrossover() noexcept;
@@ -68,8 +72,8 @@ private:
     float splitHz = 200.0f;
     SvfCoefficients coefficients;
 
-    std::array<std::array<Stage, 3>, kMaxChannels> stages{}; // first, low second, high second
-    bool crossoverDirty = false;                             // stages hold something since cleared
+    std::array<Stage, 3> stages{}; // first, low second, high second; both channels each
+    bool crossoverDirty = false;   // stages hold something since cleared
     std::array<std::array<float, kDelay>, kMaxChannels> ring{};
     int ringPos = 0;
     int silentFor = kDelay;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace vantrel
 {
@@ -11,6 +12,16 @@ namespace
 {
 
 constexpr int kFloatsPerLine = 16; // 64-byte cache lines
+
+// Four floats in one value, lowered to one SSE (x86-64) or NEON (ARM64) register.
+typedef float Quad __attribute__((vector_size(16)));
+
+Quad loadQuad(const float* from) noexcept
+{
+    Quad q;
+    std::memcpy(&q, from, sizeof q);
+    return q;
+}
 
 // floor() of a position as an integer, without a library call on the audio path.
 std::int64_t floorToInt(double x) noexcept
@@ -122,53 +133,51 @@ void CaptureBuffer::read(double x, Resample mode, float out[kChannels]) const no
 
 void CaptureBuffer::readSinc(std::int64_t base, double fraction, float out[kChannels]) const noexcept
 {
-    const auto& table = SincTable::get();
     // lag = now - x, c = ceil(lag) = now - base, so (c - lag) * 512 is the fraction's phase.
     const double e = fraction * SincTable::kPhases;
     const int o = std::min(SincTable::kPhases - 1, static_cast<int>(e));
     const auto f = static_cast<float>(e - o);
-    const auto& a = table.row(o);
-    const auto& b = table.row(o + 1);
+    const float* a = sinc->row(o).data();
+    const float* b = sinc->row(o + 1).data();
     const std::int64_t first = base - 7;
-    float w[SincTable::kTaps];
-    for (int j = 0; j < SincTable::kTaps; ++j)
-        w[j] = a[static_cast<std::size_t>(j)] +
-               f * (b[static_cast<std::size_t>(j)] - a[static_cast<std::size_t>(j)]);
-    float sum0 = 0.0f;
-    float sum1 = 0.0f;
     const auto start = static_cast<std::size_t>(first & mask);
+    // Four running sums per channel, one vector each: lane k sums taps k, k + 4, k + 8
+    // and k + 12 in that order, then the lanes are added pairwise. Every lane does what
+    // a scalar loop over the taps in that order does, so the result is the same to the bit.
+    Quad acc0{};
+    Quad acc1{};
     if (first >= 0 && count - first <= mask + 1 &&
         start + SincTable::kTaps <= static_cast<std::size_t>(mask + 1))
     {
-        // Four running sums per channel keep the taps in vector registers.
         const float* left = data[0] + start;
         const float* right = data[1] + start;
-        float acc0[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-        float acc1[4] = {0.0f, 0.0f, 0.0f, 0.0f};
         for (int j = 0; j < SincTable::kTaps; j += 4)
-            for (int k = 0; k < 4; ++k)
-            {
-                acc0[k] += w[j + k] * left[j + k];
-                acc1[k] += w[j + k] * right[j + k];
-            }
-        sum0 = (acc0[0] + acc0[1]) + (acc0[2] + acc0[3]);
-        sum1 = (acc1[0] + acc1[1]) + (acc1[2] + acc1[3]);
+        {
+            const Quad qa = loadQuad(a + j);
+            const Quad w = qa + f * (loadQuad(b + j) - qa);
+            acc0 += w * loadQuad(left + j);
+            acc1 += w * loadQuad(right + j);
+        }
     }
     else
     {
-        float acc0[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-        float acc1[4] = {0.0f, 0.0f, 0.0f, 0.0f};
         for (int j = 0; j < SincTable::kTaps; j += 4)
+        {
+            const Quad qa = loadQuad(a + j);
+            const Quad w = qa + f * (loadQuad(b + j) - qa);
+            Quad left;
+            Quad right;
             for (int k = 0; k < 4; ++k)
             {
-                acc0[k] += w[j + k] * stored(0, first + j + k);
-                acc1[k] += w[j + k] * stored(1, first + j + k);
+                left[k] = stored(0, first + j + k);
+                right[k] = stored(1, first + j + k);
             }
-        sum0 = (acc0[0] + acc0[1]) + (acc0[2] + acc0[3]);
-        sum1 = (acc1[0] + acc1[1]) + (acc1[2] + acc1[3]);
+            acc0 += w * left;
+            acc1 += w * right;
+        }
     }
-    out[0] = sum0;
-    out[1] = sum1;
+    out[0] = (acc0[0] + acc0[1]) + (acc0[2] + acc0[3]);
+    out[1] = (acc1[0] + acc1[1]) + (acc1[2] + acc1[3]);
 }
 
 } // namespace vantrel

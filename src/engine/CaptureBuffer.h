@@ -5,6 +5,7 @@
 
 #include "engine/HugePageBuffer.h"
 #include "engine/QuietCopy.h"
+#include "engine/SincTable.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -103,8 +104,9 @@ private:
     void readSinc(std::int64_t base, double fraction, float out[kChannels]) const noexcept;
 
     QuietCopyFunction quietCopy = portableQuietCopy();
-    HugePageBuffer storage;      // both channels, one after the other
-    float* data[kChannels] = {}; // each channel's ring in storage
+    const SincTable* sinc = &SincTable::get(); // looked up once, not on every read
+    HugePageBuffer storage;                    // both channels, one after the other
+    float* data[kChannels] = {};               // each channel's ring in storage
     std::int64_t mask = 0;
     std::int64_t count = 0;
 };

@@ -397,7 +397,8 @@ float LayerEngine::nextDipGain(std::int64_t song, std::int64_t live, const Patte
                             fadeWeight(std::min(1.0, static_cast<double>(back) / static_cast<double>(span))));
         }
     }
-    const float fade = fadeWeight(std::min(1.0, static_cast<double>(restarts) / fadeIn));
+    // restarts / fadeIn reaches 1 exactly when restarts reaches fadeIn, where the ramp is 1.
+    const float fade = restarts >= fadeIn ? 1.0f : fadeWeight(static_cast<double>(restarts) / fadeIn);
     dipGain = std::min(fade, term);
     return dipGain;
 }
@@ -587,7 +588,8 @@ void LayerEngine::processFull(float* const* channels, int used, int numSamples, 
         bool restartedWithoutCrossfade = false;
         if (timeChanged)
             restartedWithoutCrossfade = startTimeVoice(timeInstance, point, song, live, layer);
-        if (playing)
+        // The look-ahead is valid up to the change it found: most samples need no call.
+        if (playing && !(lookahead.valid && song < lookahead.changeSong))
             updateLookahead(point, song, layer, slot);
         const float gain = nextDipGain(song, live, layer);
 

@@ -10,30 +10,36 @@ struct SvfCoefficients
 {
     double g = 0.0;
     double k = 1.4142135623730951;
-    double a1 = 1.0; // 1 / (1 + g (g + k))
+    double a1 = 1.0;   // 1 / (1 + g (g + k))
+    double ga1 = 0.0;  // g a1 and g g a1, multiplied out once instead of every sample,
+    double gga1 = 0.0; // in the order the step would multiply them
 
     static SvfCoefficients make(double gIn, double kIn) noexcept
     {
-        return {gIn, kIn, 1.0 / (1.0 + gIn * (gIn + kIn))};
+        const double a1 = 1.0 / (1.0 + gIn * (gIn + kIn));
+        return {gIn, kIn, a1, gIn * a1, gIn * gIn * a1};
     }
 };
 
 /** The low-pass and band-pass outputs of one step. */
-struct SvfOutputs
+template <typename Value> struct SvfOutputs
 {
-    double lp;
-    double bp;
+    Value lp;
+    Value bp;
 };
 
-/** Steps a stage with integrator states s1, s2 by one input sample. [audio thread] */
-template <typename State>
-inline SvfOutputs svfTick(const SvfCoefficients& c, State& s1, State& s2, double x) noexcept
+/**
+ * Steps a stage with integrator states s1, s2 by one input sample. Value is double,
+ * or a vector of doubles that steps several channels' stages at once. [audio thread]
+ */
+template <typename Value>
+inline SvfOutputs<Value> svfTick(const SvfCoefficients& c, Value& s1, Value& s2, Value x) noexcept
 {
-    const double d = x - s2;
-    const double bp = c.a1 * s1 + c.g * c.a1 * d;
-    const double lp = s2 + c.g * c.a1 * s1 + c.g * c.g * c.a1 * d;
-    s1 = static_cast<State>(2.0 * bp - s1);
-    s2 = static_cast<State>(2.0 * lp - s2);
+    const Value d = x - s2;
+    const Value bp = c.a1 * s1 + c.ga1 * d;
+    const Value lp = s2 + c.ga1 * s1 + c.gga1 * d;
+    s1 = 2.0 * bp - s1;
+    s2 = 2.0 * lp - s2;
     return {lp, bp};
 }
 

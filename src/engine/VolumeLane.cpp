@@ -85,11 +85,9 @@ void VolumeLane::advance(Voice& v) const noexcept
     v.elapsed += 1.0;
 }
 
-VolumeGains VolumeLane::next() noexcept
+VolumeGains VolumeLane::nextShaped() noexcept
 {
     VolumeGains gains;
-    if (neutral())
-        return gains; // no block and nothing fading: unity throughout
     advance(voice);
     gains.current = voice.gain;
     if (fadeLeft > 0)
@@ -108,11 +106,6 @@ VolumeGains VolumeLane::next() noexcept
         gains.mixed = gains.current;
     }
     return gains;
-}
-
-bool VolumeLane::neutral() const noexcept
-{
-    return !voice.active && fadeLeft == 0 && voice.gain == 1.0f;
 }
 
 } // namespace vantrel

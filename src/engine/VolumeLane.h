@@ -43,10 +43,15 @@ public:
     void startNone(bool crossfade) noexcept;
 
     /** Advances one sample and returns the gains for it. [audio thread] */
-    VolumeGains next() noexcept;
+    VolumeGains next() noexcept
+    {
+        if (neutral())
+            return {}; // no block and nothing fading: unity throughout
+        return nextShaped();
+    }
 
     /** True with no block, no crossfade and a gain of exactly 1: the lane does nothing. [audio thread] */
-    bool neutral() const noexcept;
+    bool neutral() const noexcept { return !voice.active && fadeLeft == 0 && voice.gain == 1.0f; }
 
 private:
     struct Voice
@@ -64,6 +69,7 @@ private:
         double target() const noexcept;
     };
 
+    VolumeGains nextShaped() noexcept;
     void advance(Voice& voice) const noexcept;
     void retire(bool crossfade) noexcept;
 
