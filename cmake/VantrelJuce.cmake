@@ -33,6 +33,10 @@ target_link_libraries(vantrel_juce
         juce::juce_dsp
     PUBLIC
         juce::juce_recommended_config_flags
+        # The system libraries juce_add_plugin would link to the target compiling the
+        # modules: curl (the update check), libpng and libjpeg (Debian's JUCE uses them).
+        juce::pkgconfig_JUCE_CURL_LINUX_DEPS
+        juce::pkgconfig_JUCE_IMG_LINUX_DEPS
         # Debian's JUCE leaves out its bundled codecs and links none of these itself.
         FLAC vorbisenc vorbisfile vorbis ogg curl)
 target_compile_definitions(vantrel_juce PRIVATE
@@ -51,7 +55,7 @@ vantrel_pass_on_juce_settings(vantrel_juce)
 add_library(vantrel_juce_hosting STATIC)
 target_link_libraries(vantrel_juce_hosting
     PRIVATE juce::juce_audio_processors
-    PUBLIC juce::juce_recommended_config_flags ${CMAKE_DL_LIBS})
+    PUBLIC juce::juce_recommended_config_flags juce::pkgconfig_JUCE_IMG_LINUX_DEPS ${CMAKE_DL_LIBS})
 target_compile_definitions(vantrel_juce_hosting PRIVATE
     JUCE_STANDALONE_APPLICATION=1
     JUCE_PLUGINHOST_VST3=1
@@ -78,14 +82,23 @@ set(VANTREL_JUCE_HOSTING_HEADERS <juce_audio_processors/juce_audio_processors.h>
 set(VANTREL_JUCE_CODE_WARNINGS -Wall -Wextra -Wshadow -Werror -Wno-error=deprecated-declarations
     $<$<BOOL:${VANTREL_FUZZ}>:-Wno-error>)
 
-# Precompiles `headers` for `target` where it pays: a target of one source would read
-# them once anyway, and building the precompiled header costs more than that.
+# Precompiles JUCE's headers for `target` (HEADERS ...), or reuses those precompiled for
+# `FROM`, a target compiled with the same flags: precompiling JUCE's headers costs several
+# sources' worth, so the test programs share plugin_tests'. GCC takes a header precompiled
+# for another target of the same kind (clang, the fuzz build's compiler, wants the same
+# definitions to the letter: there each target precompiles its own). A target of one
+# source would read the headers once anyway and precompiles none of its own.
 function(vantrel_precompile_juce_headers target)
+    cmake_parse_arguments(ARG "" "FROM" "HEADERS" ${ARGN})
+    if(ARG_FROM AND NOT ARG_FROM STREQUAL target AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_precompile_headers(${target} REUSE_FROM ${ARG_FROM})
+        return()
+    endif()
     get_target_property(sources ${target} SOURCES)
     list(FILTER sources INCLUDE REGEX "\\.cpp$")
     list(LENGTH sources count)
     if(count GREATER 1)
-        target_precompile_headers(${target} PRIVATE ${ARGN})
+        target_precompile_headers(${target} PRIVATE ${ARG_HEADERS})
     endif()
 endfunction()
 
@@ -100,8 +113,8 @@ function(vantrel_juce_library target)
         CXX_VISIBILITY_PRESET hidden)
     target_compile_options(${target} PRIVATE ${VANTREL_JUCE_CODE_WARNINGS})
     if(ARG_HEADERS STREQUAL "CORE")
-        vantrel_precompile_juce_headers(${target} ${VANTREL_JUCE_CORE_HEADERS})
+        vantrel_precompile_juce_headers(${target} HEADERS ${VANTREL_JUCE_CORE_HEADERS})
     else()
-        vantrel_precompile_juce_headers(${target} ${VANTREL_JUCE_HEADERS})
+        vantrel_precompile_juce_headers(${target} HEADERS ${VANTREL_JUCE_HEADERS})
     endif()
 endfunction()
