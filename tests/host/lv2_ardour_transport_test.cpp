@@ -30,6 +30,8 @@
 
 namespace
 {
+using vantrel::test::firstDifference;
+using vantrel::test::patternedOwnState;
 constexpr double kRate = 48000.0;
 constexpr float kBpm = 120.0f;
 constexpr int kLength = 96000;
@@ -132,19 +134,6 @@ juce::AudioBuffer<float> noise()
     return input;
 }
 
-juce::MemoryBlock patternedOwnState()
-{
-    auto vst3 = vantrel::test::instantiate();
-    if (vst3 == nullptr)
-        return {};
-    juce::MemoryBlock hostState;
-    vst3->getStateInformation(hostState);
-    return vantrel::test::withSlotTexts(
-        vantrel::test::ownStateOfVst3(hostState),
-        {"1bar|0+4:repeat:1/16,4+4:reverse:normal,8+8:half:keep,8+8:mute:gate16",
-         "2bars|0+16:custom:0~0/96~96/192~0#custom-k;1bar|0+16:filter:wob8"});
-}
-
 juce::AudioBuffer<float> renderVst3(const juce::MemoryBlock& own, int blockSize, bool midi)
 {
     auto plugin = vantrel::test::instantiate(kRate, blockSize);
@@ -181,14 +170,6 @@ juce::AudioBuffer<float> renderVst3(const juce::MemoryBlock& own, int blockSize,
     return audio;
 }
 
-int firstDifference(const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    for (int i = 0; i < a.getNumSamples(); ++i)
-        for (int ch = 0; ch < a.getNumChannels(); ++ch)
-            if (a.getSample(ch, i) != b.getSample(ch, i))
-                return i;
-    return -1;
-}
 } // namespace
 
 class Lv2InArdour : public testing::TestWithParam<std::tuple<int, Track>>

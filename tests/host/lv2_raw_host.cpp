@@ -178,7 +178,7 @@ bool RawLv2Plugin::restoreOwnState(const juce::MemoryBlock& own)
                              uint32_t* flags) -> const void*
     {
         auto& s = *static_cast<Saved*>(from);
-        if (key != s.uris.map(std::string(VANTREL_LV2_URI) + ":StateString"))
+        if (key != s.uris.map(std::string(VANTREL_LV2_URI ":StateString")))
             return nullptr;
         *size = s.text.size() + 1;
         *type = s.uris.map(LV2_ATOM__String);

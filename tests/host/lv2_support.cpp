@@ -1,5 +1,7 @@
 #include "lv2_support.h"
 
+#include "host_support.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -109,6 +111,27 @@ juce::MemoryBlock lv2StateWith(const juce::MemoryBlock& hostState, const juce::M
         return {};
     const auto edited = text.replaceSection(range.getStart(), range.getLength(), own.toBase64Encoding());
     return juce::MemoryBlock(edited.toRawUTF8(), edited.getNumBytesAsUTF8());
+}
+
+juce::MemoryBlock patternedOwnState()
+{
+    auto vst3 = instantiate();
+    if (vst3 == nullptr)
+        return {};
+    juce::MemoryBlock hostState;
+    vst3->getStateInformation(hostState);
+    return withSlotTexts(ownStateOfVst3(hostState),
+                         {"1bar|0+4:repeat:1/16,4+4:reverse:normal,8+8:half:keep,8+8:mute:gate16",
+                          "2bars|0+16:custom:0~0/96~96/192~0#custom-k;1bar|0+16:filter:wob8"});
+}
+
+int firstDifference(const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    for (int i = 0; i < a.getNumSamples(); ++i)
+        for (int ch = 0; ch < a.getNumChannels(); ++ch)
+            if (a.getSample(ch, i) != b.getSample(ch, i))
+                return i;
+    return -1;
 }
 
 } // namespace vantrel::test

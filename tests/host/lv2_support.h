@@ -23,4 +23,11 @@ juce::MemoryBlock ownStateOfLv2(const juce::MemoryBlock& hostState);
 /** An LV2 host's saved state carrying `own` as the plug-in's state. */
 juce::MemoryBlock lv2StateWith(const juce::MemoryBlock& hostState, const juce::MemoryBlock& own);
 
+/** The own state of a fresh plug-in with two different patterns in alternate slots, so
+    that a note switching the slot changes the sound (made through the VST3). */
+juce::MemoryBlock patternedOwnState();
+
+/** The first sample where two renders differ, or -1. */
+int firstDifference(const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b);
+
 } // namespace vantrel::test

@@ -15,8 +15,10 @@
 
 namespace
 {
+using vantrel::test::firstDifference;
 using vantrel::test::instantiate;
 using vantrel::test::instantiateLv2;
+using vantrel::test::patternedOwnState;
 
 constexpr double kRate = 48000.0;
 constexpr int kLatency = 32;
@@ -40,21 +42,6 @@ void expectSameMeaning(const juce::String& vst3, const juce::String& lv2, const 
             << where << ": " << vst3 << " vs " << lv2;
     else
         EXPECT_EQ(vst3, lv2) << where;
-}
-
-// The own state of a fresh plug-in with two different patterns in alternate slots, so
-// that a note switching the slot changes the sound.
-juce::MemoryBlock patternedOwnState()
-{
-    auto vst3 = instantiate();
-    if (vst3 == nullptr)
-        return {};
-    juce::MemoryBlock hostState;
-    vst3->getStateInformation(hostState);
-    return vantrel::test::withSlotTexts(
-        vantrel::test::ownStateOfVst3(hostState),
-        {"1bar|0+4:repeat:1/16,4+4:reverse:normal,8+8:half:keep,8+8:mute:gate16",
-         "2bars|0+16:custom:0~0/96~96/192~0#custom-k;1bar|0+16:filter:wob8"});
 }
 
 // Puts the plug-in's own state into an instance of either format through its host's state.
@@ -102,16 +89,6 @@ juce::AudioBuffer<float> render(juce::AudioPluginInstance& plugin, int blockSize
     }
     plugin.setPlayHead(nullptr);
     return output;
-}
-
-// The first sample where two renders differ, or -1.
-int firstDifference(const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    for (int i = 0; i < a.getNumSamples(); ++i)
-        for (int ch = 0; ch < a.getNumChannels(); ++ch)
-            if (a.getSample(ch, i) != b.getSample(ch, i))
-                return i;
-    return -1;
 }
 
 // True when the output is the input put through the pattern, not just delayed.

@@ -20,7 +20,8 @@ bool WebEditor::givenUp()
     return givenUpInThisProcess;
 }
 
-WebEditor::WebEditor(ZavidezEdereveva& p, WebViewProcess::ResourceLookup resources, NativeEditorMaker makeNative)
+WebEditor::WebEditor(ZavidezEdereveva& p, WebViewProcess::ResourceLookup resources,
+                     NativeEditorMaker makeNative)
     : juce::AudioProcessorEditor(p), processor(p), makeNativeEditor(makeNative), bridge(p, *this)
 {
     setOpaque(true);
