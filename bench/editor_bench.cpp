@@ -91,7 +91,7 @@ void dragUpdate(benchmark::State& state)
     const auto source = juce::Desktop::getInstance().getMainMouseSource();
     const auto& first = busiest->pattern.blocks[static_cast<size_t>(grid.selectedBlocks().front())];
     const float x0 = (first.start + 0.5f) / 12.0f * grid.stepWidth();
-    const float y = grid.upperBand().getCentreY();
+    const float y = grid.band(vantrel::laneTime).getCentreY();
     auto event = [&](float x, bool dragged)
     {
         return juce::MouseEvent(source, {x, y}, juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, 0.0f,
