@@ -18,6 +18,7 @@
 // It also writes the plug-in's fixed latency into the latency port as soon as the host
 // connects it: JUCE's wrapper writes it only after each run, so a host that reads the
 // port before the first block read 0.
+#include "Lv2MessageThreadLock.h"
 #include "engine/LayerChain.h"
 
 #include <lv2/atom/atom.h>
@@ -214,7 +215,8 @@ void deactivate(LV2_Handle handle)
 void cleanup(LV2_Handle handle)
 {
     auto* self = static_cast<Instance*>(handle);
-    self->juce->cleanup(self->juceHandle);
+    vantrel::lv2::destroyWithMessageThreadHeld(
+        [](void* juceHandle) { juce_lv2_descriptor(0)->cleanup(juceHandle); }, self->juceHandle);
     delete self;
 }
 
