@@ -41,6 +41,21 @@ bool readFrame(int fd, WebViewChannel::Reader& reader, int timeoutMs, char& type
     return true;
 }
 
+// JUCE's embedding component answers a ConfigureNotify of its client window by queueing a
+// call on the message queue that holds a plain pointer to itself: deleted at once, the call
+// runs on freed memory (the host crashed this way when a web view died right after a
+// resize). The component is cut from its client first, so that no more calls are queued,
+// and deleted by a call queued behind the ones already waiting. [message thread]
+void discard(std::unique_ptr<juce::XEmbedComponent> component)
+{
+    if (component == nullptr)
+        return;
+    component->removeClient();
+    if (auto* parent = component->getParentComponent())
+        parent->removeChildComponent(component.get());
+    juce::MessageManager::callAsync([dying = component.release()] { delete dying; });
+}
+
 } // namespace
 
 WebViewHost::WebViewHost()
@@ -53,7 +68,7 @@ WebViewHost::~WebViewHost()
     stopTimer();
     if (child.fd >= 0)
         juce::LinuxEventLoop::unregisterFdCallback(child.fd);
-    embedded.reset();
+    discard(std::move(embedded));
     // A frame half written would garble the request to quit: a process that has not
     // read what it was sent is ended instead (it holds nothing of its own).
     if (getQueuedBytes() > 0)
@@ -211,7 +226,7 @@ void WebViewHost::end(const juce::String& why)
     stopTimer();
     if (child.fd >= 0)
         juce::LinuxEventLoop::unregisterFdCallback(child.fd);
-    embedded.reset();
+    discard(std::move(embedded));
     WebViewProcess::kill(child);
     reader = {};
     outgoing.clear();
