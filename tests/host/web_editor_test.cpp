@@ -167,7 +167,12 @@ TEST(WebEditorInHost, AViewThatDiesIsRestartedOnceThenTheNativeEditorTakesItsPla
         << errors.lines().joinIntoString("\n");
     EXPECT_EQ(vantrel::test::webViewProcess(), -1) << "a web view is left";
 
-    // The host closes the window and opens it again: the native editor, no web view.
+    // The host closes the window and opens it again: the native editor, no web view. Like
+    // a real host, this one runs its loop before the user can close the window: JUCE's
+    // window for a hosted editor answers the resize to the native editor's size with a
+    // queued call that holds a plain pointer to itself, and closing before it ran made
+    // that call run on freed memory (this test's host crashed so about one run in two).
+    vantrel::test::runMessagesUntil([] { return false; }, 500);
     editor.reset();
     editor.reset(plugin->createEditorIfNeeded());
     ASSERT_NE(editor, nullptr);
