@@ -57,6 +57,22 @@ juce::var lastReport(const juce::StringArray& lines)
     return {};
 }
 
+// Readies the test host for the web editor: false without an X display. It installs a
+// host's own X error handler (JUCE installs none inside a host that is no JUCE
+// application), turns on the editor's debug lines and leaves the editor choice to the
+// plug-in, whose first choice is the web editor.
+bool hostReadyForWebEditor()
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        return false;
+    if (void* x11 = ::dlopen("libX11.so.6", RTLD_NOW))
+        if (auto set = reinterpret_cast<void* (*)(int (*)(void*, void*))>(::dlsym(x11, "XSetErrorHandler")))
+            set([](void*, void*) { return 0; });
+    ::setenv("VANTREL_WEB_DEBUG", "1", 1);
+    ::unsetenv("VANTREL_EDITOR");
+    return true;
+}
+
 class WebEditorInHost : public testing::TestWithParam<const char*>
 {
 };
@@ -64,16 +80,8 @@ class WebEditorInHost : public testing::TestWithParam<const char*>
 TEST_P(WebEditorInHost, PageLoadsSaysHelloAndFollowsTheHost)
 {
     const bool lv2 = juce::String(GetParam()) == "LV2";
-    if (std::getenv("DISPLAY") == nullptr)
+    if (!hostReadyForWebEditor())
         GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-    // A host's own X error handler, which JUCE does not install inside a host
-    // that is no JUCE application.
-    if (void* x11 = ::dlopen("libX11.so.6", RTLD_NOW))
-        if (auto set = reinterpret_cast<void* (*)(int (*)(void*, void*))>(::dlsym(x11, "XSetErrorHandler")))
-            set([](void*, void*) { return 0; });
-
-    ::setenv("VANTREL_WEB_DEBUG", "1", 1);
-    ::unsetenv("VANTREL_EDITOR");
     CapturedErrors errors;
     auto plugin = lv2 ? vantrel::test::instantiateLv2() : vantrel::test::instantiate();
     ASSERT_NE(plugin, nullptr);
@@ -117,13 +125,8 @@ TEST_P(WebEditorInHost, PageLoadsSaysHelloAndFollowsTheHost)
 // the process opens later.
 TEST(WebEditorInHost, AViewThatDiesIsRestartedOnceThenTheNativeEditorTakesItsPlace)
 {
-    if (std::getenv("DISPLAY") == nullptr)
+    if (!hostReadyForWebEditor())
         GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-    if (void* x11 = ::dlopen("libX11.so.6", RTLD_NOW))
-        if (auto set = reinterpret_cast<void* (*)(int (*)(void*, void*))>(::dlsym(x11, "XSetErrorHandler")))
-            set([](void*, void*) { return 0; });
-    ::setenv("VANTREL_WEB_DEBUG", "1", 1);
-    ::unsetenv("VANTREL_EDITOR");
     CapturedErrors errors;
     auto plugin = vantrel::test::instantiate();
     ASSERT_NE(plugin, nullptr);
