@@ -8,9 +8,7 @@ build="$1" version="$2" uri="$3"
 source "$(dirname "${BASH_SOURCE[0]}")/package_support.sh"
 
 archive="$build/packages/Vantrel-$version-linux-x86_64.tar.gz"
-[ -f "$archive" ] || fail "no $archive"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+begin_package_test "$archive"
 mkdir "$work/unpacked"
 tar -xzf "$archive" -C "$work/unpacked"
 [ "$(ls "$work/unpacked")" = "Vantrel-$version-linux-x86_64" ] || fail "the archive holds $(ls "$work/unpacked") instead of one folder"

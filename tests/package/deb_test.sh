@@ -9,9 +9,7 @@ build="$1" version="$2" uri="$3"
 source "$(dirname "${BASH_SOURCE[0]}")/package_support.sh"
 
 deb="$build/packages/vantrel_${version}_amd64.deb"
-[ -f "$deb" ] || fail "no $deb"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+begin_package_test "$deb"
 
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = vantrel ] || fail "package name $(field Package)"

@@ -3,6 +3,14 @@
 fail() { echo "FAIL: $*" >&2; exit 1; }
 pass() { echo "ok: $*"; }
 
+# Fails unless the package FILE was made, and sets $work to a temporary folder that is
+# removed when the test ends. usage: begin_package_test FILE
+begin_package_test() {
+  [ -f "$1" ] || fail "no $1"
+  work="$(mktemp -d)"
+  trap 'rm -rf "$work"' EXIT
+}
+
 # Every folder 755, every file 644 but the named programs 755, no other kinds of
 # file than folders, files and the named links. usage: check_modes ROOT PROGRAM... (paths under ROOT)
 check_modes() {
