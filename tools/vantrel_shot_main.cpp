@@ -222,7 +222,13 @@ int run(const Options& o)
     else if (o.menu == "length")
         editor->showLengthMenu();
     else if (o.menu == "more")
+    {
+        // More is shown only when the tool's variants do not all fit in the row.
+        if (!editor->getMoreButton().isVisible())
+            return fail("the shown tool has no More button: all its variants fit in the row "
+                        "(pick a tool with more of them)");
         editor->showVariantMenu();
+    }
 
     auto image = editor->createComponentSnapshot(editor->getLocalBounds(), true, 1.0f);
     if (o.hover)
