@@ -10,8 +10,8 @@
 #   jalv on JACK's dummy driver: jack_simple_client's 240 Hz sine (720 Hz on the right) through the LV2, the
 #     transport rolling at 120 BPM (jack_transport as timebase master), the output
 #     recorded with jack_rec and its pitch measured.
-#   jalv.gtk3 under Xvfb: the LV2's editor opened, the screen dumped and the editor found
-#     by its colours (the header's dark band and the grid).
+#   jalv.gtk3 under Xvfb: the same, with the LV2's native and then its web editor open,
+#     the screen dumped and the editor found by its dark header band.
 #
 # usage: xvfb-run -a -s "-screen 0 1280x800x24" test-hosts.sh BUILD_DIR OUT_DIR
 # HOSTS="ardour jalv" (the default) picks the hosts to run.
@@ -52,7 +52,6 @@ export LV2_PATH="$HOME/.lv2"
 export VST3_PATH="$HOME/.vst3"
 # Ardour 7.3's AVX-512 mix routine can write past its export buffer at session close.
 export ARDOUR_FPU_FLAGS=95
-export VANTREL_EDITOR=native
 
 failures=0
 rows=()
@@ -114,19 +113,19 @@ wait_port() {
 
 jalv_run() {
   local program="$1" editor="$2" display_note="-" loads="no" heard="-" errors="-"
-  local log="$out/$program.log"
+  local name="$program-${editor/-/none}" log="$out/$program-${editor/-/none}.log"
   # jalv reads commands from its standard input and quits at its end: a FIFO held open
   # by a sleeping writer keeps it running until it is stopped here.
-  local hold="$out/$program.stdin"
+  local hold="$out/$name.stdin"
   mkfifo "$hold"
   sleep 600 >"$hold" &
   local hold_pid=$!
-  "$program" -n vantrel "$uri" <"$hold" >"$log" 2>&1 &
+  VANTREL_EDITOR="${editor/-/native}" "$program" -n vantrel "$uri" <"$hold" >"$log" 2>&1 &
   local jalv_pid=$!
   if wait_port vantrel:audio_in_1 && wait_port vantrel:audio_out_2; then
     loads="yes"
     # jack_simple_client plays 240 Hz on its first output and 720 Hz on its second.
-    jack_simple_client >"$out/$program-sine.log" 2>&1 &
+    jack_simple_client >"$out/$name-sine.log" 2>&1 &
     local sine_pid=$!
     wait_port jack_simple_client:output2 || true
     jack_connect jack_simple_client:output1 vantrel:audio_in_1 && jack_connect jack_simple_client:output2 vantrel:audio_in_2 || errors="sine not connected"
@@ -134,15 +133,16 @@ jalv_run() {
     local transport_pid=$!
     sleep 2
     # A large ring buffer: the disk thread falls behind on a busy machine.
-    jack_rec -f "$out/$program.wav" -d 4 -b 32 -B 4194304 vantrel:audio_out_1 vantrel:audio_out_2 \
-      >"$out/$program-rec.log" 2>&1 || true
+    jack_rec -f "$out/$name.wav" -d 4 -b 32 -B 4194304 vantrel:audio_out_1 vantrel:audio_out_2 \
+      >"$out/$name-rec.log" 2>&1 || true
     if [ "$editor" != "-" ]; then
-      xwd -root -silent >"$out/$program.xwd" 2>/dev/null || true
-      if [ -s "$out/$program.xwd" ]; then
-        python3 "$tools/xwdtool.py" png "$out/$program.xwd" "$out/$program.png"
-        # The native editor's header band (#15171c) and its grid's lanes.
+      xwd -root -silent >"$out/$name.xwd" 2>/dev/null || true
+      if [ -s "$out/$name.xwd" ]; then
+        python3 "$tools/xwdtool.py" png "$out/$name.xwd" "$out/$name.png"
+        # The editor's dark header band: #15171c in the native editor, the page's
+        # background #131418 in the web editor (within the tolerance of 6).
         local header
-        header="$(python3 "$tools/xwdtool.py" box "$out/$program.xwd" 15171c 6)"
+        header="$(python3 "$tools/xwdtool.py" box "$out/$name.xwd" 15171c 6)"
         display_note="box $header"
         read -r _ _ w h <<<"$header"
         if [ "$w" -ge 900 ] && [ "$h" -ge 30 ]; then display_note="yes ($w x $h dark)"; else errors="no editor on screen"; failures=$((failures + 1)); fi
@@ -150,17 +150,17 @@ jalv_run() {
     fi
     kill "$sine_pid" "$transport_pid" 2>/dev/null || true
     wait "$sine_pid" "$transport_pid" 2>/dev/null || true
-    if [ -s "$out/$program.wav" ] && ! grep -q overruns "$out/$program-rec.log"; then
+    if [ -s "$out/$name.wav" ] && ! grep -q overruns "$out/$name-rec.log"; then
       local hz
-      hz="$(measure pitch "$out/$program.wav" 0.5 3.5)"
+      hz="$(measure pitch "$out/$name.wav" 0.5 3.5)"
       heard="$hz Hz"
       if near "$hz" "$expect_hz" 3; then heard="$heard (half)"; else errors="not half the sine"; failures=$((failures + 1)); fi
     else
-      errors="nothing recorded (see $program-rec.log)"
+      errors="nothing recorded (see $name-rec.log)"
       failures=$((failures + 1))
     fi
   else
-    errors="no JACK ports (see $program.log)"
+    errors="no JACK ports (see $name.log)"
     failures=$((failures + 1))
   fi
   kill "$jalv_pid" "$hold_pid" 2>/dev/null || true
@@ -178,8 +178,9 @@ if [[ "$hosts" == *" jalv "* ]]; then
   jalv_run jalv -
   if [ -n "${DISPLAY:-}" ]; then
     jalv_run jalv.gtk3 native
+    jalv_run jalv.gtk3 web
   else
-    row "jalv.gtk3" "LV2" "native" "-" "-" "-" "no display: run under xvfb-run"
+    row "jalv.gtk3" "LV2" "both" "-" "-" "-" "no display: run under xvfb-run"
     failures=$((failures + 1))
   fi
   stop_jack
