@@ -90,8 +90,9 @@ if [[ "$hosts" == *" ardour "* ]]; then
   ardour_run VST3 Vantrel
   ardour_run LV2 "$uri"
   if [ -f "$out/ardour-VST3/export.wav" ] && [ -f "$out/ardour-LV2/export.wav" ]; then
-    diff="$(measure compare "$out/ardour-VST3/export.wav" "$out/ardour-LV2/export.wav")"
-    if near "$diff" 0 0.0001; then verdict="-"; else verdict="renders differ by $diff"; failures=$((failures + 1)); fi
+    read -r diff shift <<<"$(measure compare "$out/ardour-VST3/export.wav" "$out/ardour-LV2/export.wav")"
+    # 16-bit exports: a few steps of 1/32768 are rounding.
+    if near "$diff" 0 0.0001; then verdict="-"; else verdict="renders differ (LV2 best $shift samples off)"; failures=$((failures + 1)); fi
     row "Ardour 7.3 headless" "both" "-" "-" "-" "VST3 vs LV2: max diff $diff" "$verdict"
   fi
 fi
