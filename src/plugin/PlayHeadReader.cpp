@@ -8,11 +8,6 @@ namespace vantrel
 
 namespace
 {
-// Positions in beats this close are the same position, rounded differently.
-constexpr double kSameBeats = 1e-9;
-// The coarsest tick a host is known to round its position in beats to, with room.
-constexpr double kHostTick = 1.0 / 960.0;
-
 HostReading fromReport(const juce::AudioPlayHead::PositionInfo& info, double sampleRate) noexcept
 {
     HostReading r;
@@ -23,30 +18,18 @@ HostReading fromReport(const juce::AudioPlayHead::PositionInfo& info, double sam
         r.position.hasTempo = true;
         r.position.tempo = *bpm;
     }
-    const auto samples = info.getTimeInSamples();
-    const bool beatsFromSamples = samples && r.position.hasTempo && sampleRate > 0.0;
-    const double samplesInBeats =
-        beatsFromSamples ? static_cast<double>(*samples) * r.position.tempo / 60.0 / sampleRate : 0.0;
     if (const auto ppq = info.getPpqPosition())
     {
         r.position.hasBeats = true;
         r.position.beats = *ppq;
-        // Some hosts round the position in beats to their own tick: Ardour's VST3 host
-        // to 1/1920 beat, up to 12 samples at 120 BPM, while its position in samples is
-        // exact. Where the two differ by more than rounding but less than a tick, the
-        // samples at the tempo give the exact position (a tempo change earlier in the
-        // song puts the two much further apart, and the host's beats stand).
-        const double apart = std::abs(*ppq - samplesInBeats);
-        if (beatsFromSamples && apart > kSameBeats && apart <= kHostTick)
-            r.position.beats = samplesInBeats;
     }
-    else if (beatsFromSamples)
+    else if (const auto samples = info.getTimeInSamples(); samples && r.position.hasTempo && sampleRate > 0.0)
     {
-        // Some LV2 hosts (jalv, Ardour) send the bar and the beat within it but no song
+        // Some LV2 hosts (jalv, for one) send the bar and the beat within it but no song
         // position in beats, the one JUCE's LV2 wrapper reads: the position in samples
         // at the reported tempo stands in for it.
         r.position.hasBeats = true;
-        r.position.beats = samplesInBeats;
+        r.position.beats = static_cast<double>(*samples) * r.position.tempo / 60.0 / sampleRate;
     }
     if (const auto bar = info.getPpqPositionOfLastBarStart())
     {

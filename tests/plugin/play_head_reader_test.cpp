@@ -45,14 +45,6 @@ juce::AudioPlayHead::PositionInfo inSamplesOnly(bool playing, juce::int64 sample
     return info;
 }
 
-// A report with both positions, as Ardour's VST3 host and JUCE's VST3 wrapper give it.
-juce::AudioPlayHead::PositionInfo inBeatsAndSamples(double ppq, juce::int64 samples)
-{
-    auto info = report(true, ppq);
-    info.setTimeInSamples(samples);
-    return info;
-}
-
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 6000; // a quarter beat at 120 BPM
 
@@ -90,11 +82,6 @@ TEST(PlayHeadReader, CarriesTheLastReportOnThroughBlocksWithoutOne)
         {"never reported: no transport", {{std::nullopt, false, false, 0.0, 0.0}}},
         {"samples and tempo but no beats: beats from the samples",
          {{inSamplesOnly(true, 60000, 120.0), true, true, 2.5, 0.0}, {std::nullopt, true, true, 2.75, 0.0}}},
-        {"beats rounded to the host's 1/1920 tick: the exact beats of the samples",
-         {{inBeatsAndSamples(82.0 / 1920.0, 1030), true, true, 1030.0 / 24000.0, 0.0},
-          {inBeatsAndSamples(-3.0 / 1920.0, -32), true, true, -32.0 / 24000.0, -4.0}}},
-        {"beats far from the samples (a tempo change before): the host's beats",
-         {{inBeatsAndSamples(9.5, 200000), true, true, 9.5, 8.0}}},
     };
     for (const auto& c : cases)
     {
