@@ -7,13 +7,14 @@
 #   Ardour 7 headless (ardour7-lua): a session with a WAV region of the sine, the plug-in
 #     on its track (the default bank's pattern 1, "Half time"), exported; the export's
 #     pitch must be half the sine's, and the VST3 and LV2 exports must agree.
-#   jalv on JACK's dummy driver: jack_simple_client's 240 Hz sine through the LV2, the
+#   jalv on JACK's dummy driver: jack_simple_client's 240 Hz sine (720 Hz on the right) through the LV2, the
 #     transport rolling at 120 BPM (jack_transport as timebase master), the output
 #     recorded with jack_rec and its pitch measured.
-#   jalv.gtk3 under Xvfb: the LV2's editor opened, the screen dumped and the editor found
-#     by its colours (the header's dark band and the grid).
+#   jalv.gtk3 under Xvfb: the same, with the LV2's native and then its web editor open,
+#     the screen dumped and the editor found by its dark header band.
 #
 # usage: xvfb-run -a -s "-screen 0 1280x800x24" test-hosts.sh BUILD_DIR OUT_DIR
+# HOSTS="ardour jalv" (the default) picks the hosts to run.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -51,7 +52,6 @@ export LV2_PATH="$HOME/.lv2"
 export VST3_PATH="$HOME/.vst3"
 # Ardour 7.3's AVX-512 mix routine can write past its export buffer at session close.
 export ARDOUR_FPU_FLAGS=95
-export VANTREL_EDITOR=native
 
 failures=0
 rows=()
@@ -60,6 +60,8 @@ measure() { python3 "$tools/wavtool.py" "$@"; }
 near() { python3 -c "import sys; sys.exit(0 if abs(float('$1') - $2) <= $3 else 1)"; }
 
 python3 "$tools/wavtool.py" sine "$out/sine.wav" 4 "$sine_hz"
+
+hosts=" ${HOSTS:-ardour jalv} "
 
 # --- Ardour 7 headless --------------------------------------------------------------
 ardour_run() {
@@ -81,15 +83,18 @@ ardour_run() {
   fi
   row "Ardour 7.3 headless" "$format" "-" "$loads" "-" "$heard" "$errors"
 }
-# Ardour finds VST3 plug-ins through the cache its scanner writes.
-LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -f -q "$HOME/.vst3/Vantrel.vst3" \
-  >"$out/ardour-vst3-scan.log" 2>&1 || true
-ardour_run VST3 Vantrel
-ardour_run LV2 "$uri"
-if [ -f "$out/ardour-VST3/export.wav" ] && [ -f "$out/ardour-LV2/export.wav" ]; then
-  diff="$(measure compare "$out/ardour-VST3/export.wav" "$out/ardour-LV2/export.wav")"
-  if near "$diff" 0 0.0001; then verdict="-"; else verdict="renders differ by $diff"; failures=$((failures + 1)); fi
-  row "Ardour 7.3 headless" "both" "-" "-" "-" "VST3 vs LV2: max diff $diff" "$verdict"
+if [[ "$hosts" == *" ardour "* ]]; then
+  # Ardour finds VST3 plug-ins through the cache its scanner writes.
+  LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -f -q "$HOME/.vst3/Vantrel.vst3" \
+    >"$out/ardour-vst3-scan.log" 2>&1 || true
+  ardour_run VST3 Vantrel
+  ardour_run LV2 "$uri"
+  if [ -f "$out/ardour-VST3/export.wav" ] && [ -f "$out/ardour-LV2/export.wav" ]; then
+    read -r diff shift <<<"$(measure compare "$out/ardour-VST3/export.wav" "$out/ardour-LV2/export.wav")"
+    # 16-bit exports: a few steps of 1/32768 are rounding.
+    if near "$diff" 0 0.0001; then verdict="-"; else verdict="renders differ (LV2 best $shift samples off)"; failures=$((failures + 1)); fi
+    row "Ardour 7.3 headless" "both" "-" "-" "-" "VST3 vs LV2: max diff $diff" "$verdict"
+  fi
 fi
 
 # --- jalv on JACK's dummy driver -------------------------------------------------------
@@ -100,66 +105,87 @@ stop_jack() {
   jack_pids=()
 }
 trap stop_jack EXIT
-export JACK_DEFAULT_SERVER="vantrel-hosts-$$"
-export JACK_NO_AUDIO_RESERVATION=1
-jackd --no-realtime -d dummy -r 48000 -p 512 >"$out/jackd.log" 2>&1 &
-jack_pids+=($!)
-jack_wait -w -t 10 >/dev/null
+
+# Waits up to 30 s for a JACK port to exist (jack_lsp is slow on a busy machine).
+wait_port() {
+  for _ in $(seq 1 150); do jack_lsp 2>/dev/null | grep -qx "$1" && return 0; sleep 0.2; done
+  return 1
+}
 
 jalv_run() {
   local program="$1" editor="$2" display_note="-" loads="no" heard="-" errors="-"
-  local log="$out/$program.log"
-  (sleep 30 | "$program" -n vantrel "$uri" >"$log" 2>&1) &
+  local name="$program-${editor/-/none}" log="$out/$program-${editor/-/none}.log"
+  # jalv reads commands from its standard input and quits at its end: a FIFO held open
+  # by a sleeping writer keeps it running until it is stopped here.
+  local hold="$out/$name.stdin"
+  mkfifo "$hold"
+  sleep 600 >"$hold" &
+  local hold_pid=$!
+  VANTREL_EDITOR="${editor/-/native}" "$program" -n vantrel "$uri" <"$hold" >"$log" 2>&1 &
   local jalv_pid=$!
-  for _ in $(seq 1 100); do jack_lsp 2>/dev/null | grep -q "^vantrel:audio_in_1$" && break; sleep 0.2; done
-  if jack_lsp | grep -q "^vantrel:audio_in_1$"; then
+  if wait_port vantrel:audio_in_1 && wait_port vantrel:audio_out_2; then
     loads="yes"
-    jack_simple_client >"$out/$program-sine.log" 2>&1 &
+    # jack_simple_client plays 240 Hz on its first output and 720 Hz on its second.
+    jack_simple_client >"$out/$name-sine.log" 2>&1 &
     local sine_pid=$!
-    for _ in $(seq 1 50); do jack_lsp 2>/dev/null | grep -q "^simple:output1$" && break; sleep 0.2; done
-    jack_connect simple:output1 vantrel:audio_in_1 && jack_connect simple:output2 vantrel:audio_in_2
-    (printf 'master\ntempo 120\nlocate 0\nplay\n'; sleep 8) | jack_transport >/dev/null 2>&1 &
+    wait_port jack_simple_client:output2 || true
+    jack_connect jack_simple_client:output1 vantrel:audio_in_1 && jack_connect jack_simple_client:output2 vantrel:audio_in_2 || errors="sine not connected"
+    (printf 'master\ntempo 120\nlocate 0\nplay\n'; sleep 20) | jack_transport >/dev/null 2>&1 &
     local transport_pid=$!
-    sleep 1
-    jack_rec -f "$out/$program.wav" -d 4 -b 32 vantrel:audio_out_1 vantrel:audio_out_2 >/dev/null 2>&1 || true
+    sleep 2
+    # A large ring buffer: the disk thread falls behind on a busy machine.
+    jack_rec -f "$out/$name.wav" -d 4 -b 32 -B 4194304 vantrel:audio_out_1 vantrel:audio_out_2 \
+      >"$out/$name-rec.log" 2>&1 || true
     if [ "$editor" != "-" ]; then
-      xwd -root -silent >"$out/$program.xwd" 2>/dev/null || true
-      if [ -s "$out/$program.xwd" ]; then
-        python3 "$tools/xwdtool.py" png "$out/$program.xwd" "$out/$program.png"
-        # The native editor's header band (#15171c) and its grid's lanes.
+      xwd -root -silent >"$out/$name.xwd" 2>/dev/null || true
+      if [ -s "$out/$name.xwd" ]; then
+        python3 "$tools/xwdtool.py" png "$out/$name.xwd" "$out/$name.png"
+        # The editor's dark header band: #15171c in the native editor, the page's
+        # background #131418 in the web editor (within the tolerance of 6).
         local header
-        header="$(python3 "$tools/xwdtool.py" box "$out/$program.xwd" 15171c 6)"
+        header="$(python3 "$tools/xwdtool.py" box "$out/$name.xwd" 15171c 6)"
         display_note="box $header"
         read -r _ _ w h <<<"$header"
         if [ "$w" -ge 900 ] && [ "$h" -ge 30 ]; then display_note="yes ($w x $h dark)"; else errors="no editor on screen"; failures=$((failures + 1)); fi
       fi
     fi
     kill "$sine_pid" "$transport_pid" 2>/dev/null || true
-    if [ -f "$out/$program.wav" ]; then
+    wait "$sine_pid" "$transport_pid" 2>/dev/null || true
+    if [ -s "$out/$name.wav" ] && ! grep -q overruns "$out/$name-rec.log"; then
       local hz
-      hz="$(measure pitch "$out/$program.wav" 1 3.5)"
+      hz="$(measure pitch "$out/$name.wav" 0.5 3.5)"
       heard="$hz Hz"
       if near "$hz" "$expect_hz" 3; then heard="$heard (half)"; else errors="not half the sine"; failures=$((failures + 1)); fi
     else
-      errors="nothing recorded"
+      errors="nothing recorded (see $name-rec.log)"
       failures=$((failures + 1))
     fi
   else
-    errors="no JACK ports (see $program.log)"
+    errors="no JACK ports (see $name.log)"
     failures=$((failures + 1))
   fi
-  kill "$jalv_pid" 2>/dev/null || true
-  wait "$jalv_pid" 2>/dev/null || true
+  kill "$jalv_pid" "$hold_pid" 2>/dev/null || true
+  wait "$jalv_pid" "$hold_pid" 2>/dev/null || true
+  rm -f "$hold"
   row "jalv 1.6 (JACK dummy)" "LV2" "$editor" "$loads" "$display_note" "$heard" "$errors"
 }
-jalv_run jalv -
-if [ -n "${DISPLAY:-}" ]; then
-  jalv_run jalv.gtk3 native
-else
-  row "jalv.gtk3" "LV2" "native" "-" "-" "-" "no display: run under xvfb-run"
-  failures=$((failures + 1))
+if [[ "$hosts" == *" jalv "* ]]; then
+  # A server of its own, on no sound card, not real-time, patient with a slow client.
+  export JACK_DEFAULT_SERVER="vantrel-hosts-$$"
+  export JACK_NO_AUDIO_RESERVATION=1
+  jackd --no-realtime -t 5000 -d dummy -r 48000 -p 1024 >"$out/jackd.log" 2>&1 &
+  jack_pids+=($!)
+  jack_wait -w -t 10 >/dev/null 2>&1
+  jalv_run jalv -
+  if [ -n "${DISPLAY:-}" ]; then
+    jalv_run jalv.gtk3 native
+    jalv_run jalv.gtk3 web
+  else
+    row "jalv.gtk3" "LV2" "both" "-" "-" "-" "no display: run under xvfb-run"
+    failures=$((failures + 1))
+  fi
+  stop_jack
 fi
-stop_jack
 
 printf '%-22s %-5s %-7s | %-5s | %-12s | %-28s | %s\n' host format editor loads "editor" "pattern heard" errors
 for r in "${rows[@]}"; do echo "$r"; done

@@ -6,8 +6,11 @@
                                               channel 1 from FROM to TO seconds (the
                                               pitch of a sine), printed as a number
   wavtool.py onset IN.wav                     the first sample above -40 dBFS
-  wavtool.py compare A.wav B.wav              the largest difference between the two after
-                                              aligning their onsets, printed as a number
+  wavtool.py compare A.wav B.wav [FROM]       the largest difference between the two from
+                                              FROM seconds on (default 0.1: hosts may start
+                                              the transport differently), sample for sample,
+                                              and the shift of B (-64..64 samples) that makes
+                                              them agree best: "DIFF SHIFT"
 """
 import math
 import struct
@@ -91,11 +94,19 @@ def main(args):
         print("%.1f" % pitch(channels[0], rate, start, end))
     elif args[:1] == ["onset"] and len(args) == 2:
         print(onset(read(args[1])[1][0]))
-    elif args[:1] == ["compare"] and len(args) == 3:
-        a, b = read(args[1])[1][0], read(args[2])[1][0]
-        a, b = a[max(onset(a), 0):], b[max(onset(b), 0):]
+    elif args[:1] == ["compare"] and len(args) in (3, 4):
+        rate, a = read(args[1])
+        b = read(args[2])[1][0]
+        a = a[0]
+        start = int(float(args[3]) * rate) if len(args) == 4 else int(0.1 * rate)
         n = min(len(a), len(b))
-        print("%.3g" % max((abs(x - y) for x, y in zip(a[:n], b[:n])), default=0.0))
+
+        def apart(shift, end):
+            return max((abs(a[i] - b[i + shift]) for i in range(start, end) if 0 <= i + shift < n), default=0.0)
+
+        window = min(n, start + rate // 2)
+        shift = min(range(-64, 65), key=lambda s: apart(s, window))
+        print("%.3g %d" % (apart(0, n), shift))
     else:
         sys.exit(__doc__)
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "pluginterfaces/base/ipluginbase.h"
+#include "pluginterfaces/vst/ivstaudioprocessor.h"
+#include "pluginterfaces/vst/ivstcomponent.h"
 #include "pluginterfaces/vst/vsttypes.h"
 
 #include <dlfcn.h>
@@ -312,4 +314,40 @@ TEST(FactoryEntryPoint, SameAnswersOnEveryLoad)
     const auto second = loadAndRead();
     EXPECT_FALSE(first.classes.empty());
     EXPECT_TRUE(first == second);
+}
+
+// A host may ask for the latency as soon as it has made the component, before it
+// sets the processing up or activates it (a scanner does, to show it), and again after.
+TEST(FactoryEntryPoint, ComponentReportsItsLatencyFromCreationOn)
+{
+    LoadedModule module;
+    ASSERT_NE(module.getFactory, nullptr);
+    IPluginFactory* factory = module.getFactory();
+    ASSERT_NE(factory, nullptr);
+
+    Vst::IComponent* component = nullptr;
+    ASSERT_EQ(
+        factory->createInstance(kComponentId, Vst::IComponent::iid, reinterpret_cast<void**>(&component)),
+        kResultOk);
+    ASSERT_NE(component, nullptr);
+    Vst::IAudioProcessor* processor = nullptr;
+    ASSERT_EQ(component->queryInterface(Vst::IAudioProcessor::iid, reinterpret_cast<void**>(&processor)),
+              kResultOk);
+    ASSERT_NE(processor, nullptr);
+
+    EXPECT_EQ(processor->getLatencySamples(), 32u) << "made, not initialised";
+    ASSERT_EQ(component->initialize(nullptr), kResultOk);
+    EXPECT_EQ(processor->getLatencySamples(), 32u) << "initialised, not set up";
+
+    Vst::ProcessSetup setup{Vst::kRealtime, Vst::kSample32, 256, 48000.0};
+    ASSERT_EQ(processor->setupProcessing(setup), kResultOk);
+    EXPECT_EQ(processor->getLatencySamples(), 32u) << "set up, not active";
+    ASSERT_EQ(component->setActive(true), kResultOk);
+    EXPECT_EQ(processor->getLatencySamples(), 32u) << "active";
+    EXPECT_EQ(component->setActive(false), kResultOk);
+    EXPECT_EQ(component->terminate(), kResultOk);
+
+    processor->release();
+    component->release();
+    factory->release();
 }
