@@ -40,8 +40,14 @@ void BandSplit::setSplit(float hertz) noexcept
     if (!std::isnan(hertz))
         splitHz = std::clamp(hertz, 20.0f, 5000.0f);
     const double f = std::min(0.45 * rate, static_cast<double>(splitHz));
+    // Read once per block from the parameters, and seldom changed: the same frequency
+    // and rate give the same coefficients, so the tangent is taken only on a change.
+    if (f == coefficientsHz && rate == coefficientsRate)
+        return;
     const double g = std::tan(std::numbers::pi * f / rate);
     coefficients = SvfCoefficients::make(g, std::numbers::sqrt2);
+    coefficientsHz = f;
+    coefficientsRate = rate;
 }
 
 void BandSplit::setEngaged(bool isEngaged) noexcept

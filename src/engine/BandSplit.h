@@ -71,6 +71,8 @@ private:
     double fadeStep = 1.0 / 882.0;
     float splitHz = 200.0f;
     SvfCoefficients coefficients;
+    double coefficientsHz = -1.0; // the frequency and rate the coefficients were made for
+    double coefficientsRate = -1.0;
 
     std::array<Stage, 3> stages{}; // first, low second, high second; both channels each
     bool crossoverDirty = false;   // stages hold something since cleared

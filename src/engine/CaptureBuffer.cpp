@@ -70,22 +70,19 @@ void CaptureBuffer::prefetchNext(int n) const noexcept
 float CaptureBuffer::writeAndDelay(float* const* channels, int used, int n, int ahead,
                                    float (&pending)[kChannels][8], float peak) noexcept
 {
-    const auto first = static_cast<std::size_t>(count & mask);
-    for (int ch = 0; ch < kChannels; ++ch)
-    {
-        float* ring = data[ch];
-        if (ch < used)
-        {
-            peak = quietCopy(channels[ch], n,
-                             {ring, static_cast<std::size_t>(mask), first, static_cast<std::size_t>(ahead)},
-                             pending[ch], peak);
-            continue;
-        }
-        for (int k = 0; k < n; ++k)
-            ring[(first + static_cast<std::size_t>(k)) & static_cast<std::size_t>(mask)] = 0.0f;
-    }
-    count += n;
+    for (int ch = 0; ch < std::min(used, kChannels); ++ch)
+        peak = quietCopy(channels[ch], n, ringAt(ch, ahead), pending[ch], peak);
+    advance(n, used);
     return peak;
+}
+
+void CaptureBuffer::advance(int n, int used) noexcept
+{
+    const auto first = static_cast<std::size_t>(count & mask);
+    for (int ch = std::max(used, 0); ch < kChannels; ++ch)
+        for (int k = 0; k < n; ++k)
+            data[ch][(first + static_cast<std::size_t>(k)) & static_cast<std::size_t>(mask)] = 0.0f;
+    count += n;
 }
 
 void CaptureBuffer::read(double x, Resample mode, float out[kChannels]) const noexcept

@@ -66,6 +66,19 @@ public:
     float writeAndDelay(float* const* channels, int used, int n, int ahead, float (&pending)[kChannels][8],
                         float peak) noexcept;
 
+    /**
+     * Where the next frames of a channel go in the ring, for a copy that writes them
+     * itself; `ahead` as for writeAndDelay. Counted by advance(). [audio thread]
+     */
+    RingWrite ringAt(int channel, int ahead) const noexcept
+    {
+        return {data[static_cast<std::size_t>(channel)], static_cast<std::size_t>(mask),
+                static_cast<std::size_t>(count & mask), static_cast<std::size_t>(ahead)};
+    }
+
+    /** Counts n frames written through ringAt; channels from `used` on get silence. [audio thread] */
+    void advance(int n, int used) noexcept;
+
     /** The 8 samples of a channel up to the newest (0 before the first). [audio thread] */
     void newestEight(int channel, float (&to)[8]) const noexcept
     {

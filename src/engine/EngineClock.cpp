@@ -8,6 +8,25 @@
 namespace vantrel
 {
 
+namespace
+{
+
+// std::llround without the library call, for |x| < 2^63 (the caller keeps positions far
+// below): a double's distance from its truncation is exact, so this rounds halves away
+// from zero exactly as llround does.
+std::int64_t roundHalfAway(double x) noexcept
+{
+    const auto whole = static_cast<std::int64_t>(x);
+    const double rest = x - static_cast<double>(whole);
+    if (rest >= 0.5)
+        return whole + 1;
+    if (rest <= -0.5)
+        return whole - 1;
+    return whole;
+}
+
+} // namespace
+
 void EngineClock::reset() noexcept
 {
     wasPlaying = false;
@@ -24,10 +43,19 @@ void EngineClock::begin(const EnginePosition& position, int n, double sampleRate
     const double previousBeatsPerSample = beatsPerSample;
     const double previousPatternBeats = patternBeats;
     tempo = position.tempo > 0.0 ? std::clamp(position.tempo, 1.0, 999.0) : 120.0;
-    samplesPerBeat = sampleRate * 60.0 / tempo;
-    beatsPerSample = 1.0 / samplesPerBeat;
-    patternBeats = beats;
-    ticksPerBeat = kTicks / beats;
+    // The same inputs give the same quotients: they are worked out again only on a change.
+    if (tempo != derivedTempo || sampleRate != derivedRate)
+    {
+        samplesPerBeat = sampleRate * 60.0 / tempo;
+        beatsPerSample = 1.0 / samplesPerBeat;
+        derivedTempo = tempo;
+        derivedRate = sampleRate;
+    }
+    if (beats != patternBeats)
+    {
+        patternBeats = beats;
+        ticksPerBeat = kTicks / beats;
+    }
 
     bool playingNow = position.playing;
     double pos = position.beats;
@@ -44,7 +72,7 @@ void EngineClock::begin(const EnginePosition& position, int n, double sampleRate
     else if (playingNow && !wasPlaying)
         continuousStart = captureCount;
     expected = pos + n * beatsPerSample;
-    const std::int64_t start = std::llround(samplesPerBeat * pos);
+    const std::int64_t start = roundHalfAway(samplesPerBeat * pos);
     continues = playingNow && wasPlaying && start == nextStart && beatsPerSample == previousBeatsPerSample &&
                 patternBeats == previousPatternBeats;
     wasPlaying = playingNow;

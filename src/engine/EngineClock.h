@@ -75,6 +75,8 @@ public:
     std::int64_t continuousStart = 0; // capture index where continuous playback began
 
 private:
+    double derivedTempo = 0.0; // the tempo and rate samplesPerBeat was worked out for
+    double derivedRate = 0.0;
     bool isPlaying = false;
     bool wasPlaying = false;
     bool continues = false;

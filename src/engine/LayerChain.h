@@ -40,7 +40,10 @@ public:
     const LayerEngine& engine(int layer) const noexcept;
 
 private:
+    static_assert(kLayers == kSeriesLayers);
+
     std::array<LayerEngine, kLayers> engines;
+    QuietSeriesFunction idleSeries = portableQuietSeries();
     double sampleRate = 44100.0;
     Pattern empty; // an absent layer
 };

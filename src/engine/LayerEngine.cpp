@@ -1,4 +1,6 @@
 #include "engine/LayerEngine.h"
+
+#include "engine/FlushDenormals.h"
 #include "engine/RaisedCosine.h"
 
 #include "engine/SincTable.h"
@@ -11,10 +13,6 @@
 #include <limits>
 #include <numbers>
 
-#if defined(__SSE2__) || defined(_M_X64)
-#include <xmmintrin.h>
-#endif
-
 namespace vantrel
 {
 namespace
@@ -22,30 +20,6 @@ namespace
 
 constexpr std::int64_t kNoChange = std::numeric_limits<std::int64_t>::max();
 constexpr int kRestartCap = 1 << 30;
-
-// Denormals cost hundreds of cycles each in decaying filter states; flush them.
-class ScopedFlushDenormals
-{
-public:
-#if defined(__SSE2__) || defined(_M_X64)
-    // Writing the control register stalls the pipeline; the host has usually set
-    // the flags already.
-    ScopedFlushDenormals() noexcept : saved(_mm_getcsr())
-    {
-        if ((saved & kFlags) != kFlags)
-            _mm_setcsr(saved | kFlags);
-    }
-    ~ScopedFlushDenormals()
-    {
-        if ((saved & kFlags) != kFlags)
-            _mm_setcsr(saved);
-    }
-
-private:
-    static constexpr unsigned int kFlags = 0x8040; // flush to zero, denormals are zero
-    unsigned int saved;
-#endif
-};
 
 float fadeWeight(double x) noexcept
 {
@@ -445,38 +419,48 @@ void LayerEngine::process(float* const* channels, int numChannels, int numSample
                           int slot, const EnginePosition& position) noexcept
 {
     const ScopedFlushDenormals noDenormals;
-    const int used = std::min({numChannels, channelCount, kMaxChannels});
+    begin(numChannels, numSamples, layer, position);
+    finish(channels, numSamples, layer, slot);
+}
+
+bool LayerEngine::begin(int numChannels, int numSamples, const Pattern& layer,
+                        const EnginePosition& position) noexcept
+{
+    callUsed = std::min({numChannels, channelCount, kMaxChannels});
     clock.begin(position, numSamples, sampleRate, layer.beats(), capture.written());
     maps.setPattern(layer);
     lookahead.valid = false;
     // Everything the pattern decides is looked up again at the first sample of a call.
     const std::int64_t carriedTickEnd = tickEnd;
     tickEnd = std::numeric_limits<std::int64_t>::min();
-    const bool playing = clock.playing();
-    if (!playing)
+    callPlaying = clock.playing();
+    if (!callPlaying)
     {
         storePeak();
         peakTick = -1;
     }
     const bool hasBlocks = layer.blockCount > 0;
-    split.setEngaged(playing && hasBlocks);
+    split.setEngaged(callPlaying && hasBlocks);
 
     // A layer with nothing to do plays its input 8 samples late (plus the band complement).
-    const bool quiet = !hasBlocks && !split.active() && current().idle() && crossfadeLeft == 0 &&
-                       !dipPending && restarts >= fadeIn && volume.neutral() && filter.off();
-    if (quiet)
-    {
-        // Playing straight on, the tick in progress still ends where it did.
-        if (clock.followsOn() && peakTick >= 0)
-            tickEnd = carriedTickEnd;
-        processQuiet(channels, used, numSamples, playing);
-    }
+    callQuiet = !hasBlocks && !split.active() && current().idle() && crossfadeLeft == 0 && !dipPending &&
+                restarts >= fadeIn && volume.neutral() && filter.off();
+    // Playing straight on, the tick in progress still ends where it did.
+    if (callQuiet && clock.followsOn() && peakTick >= 0)
+        tickEnd = carriedTickEnd;
+    return callQuiet && split.complementSilent();
+}
+
+void LayerEngine::finish(float* const* channels, int numSamples, const Pattern& layer, int slot) noexcept
+{
+    if (callQuiet)
+        processQuiet(channels, callUsed, numSamples, callPlaying);
     else
     {
         capture.prefetchNext(numSamples);
-        processFull(channels, used, numSamples, layer, slot, playing);
+        processFull(channels, callUsed, numSamples, layer, slot, callPlaying);
     }
-    lastPlaying = playing;
+    lastPlaying = callPlaying;
     publish(layer, slot, numSamples);
 }
 
@@ -513,14 +497,7 @@ void LayerEngine::processQuiet(float* const* channels, int used, int numSamples,
         float* at[CaptureBuffer::kChannels] = {};
         for (int i = 0; i < numSamples;)
         {
-            // The level display keeps a peak per tick.
-            int end = numSamples;
-            if (playing)
-            {
-                const std::int64_t song = clock.songSample(i);
-                enterTick(song);
-                end = static_cast<int>(std::min<std::int64_t>(end, i + (tickEnd - song)));
-            }
+            const int end = quietRunEnd(i, numSamples);
             for (int ch = 0; ch < used; ++ch)
                 at[ch] = channels[ch] + i;
             const float level = capture.writeAndDelay(at, used, end - i, numSamples, pending, peakLevel);
@@ -529,13 +506,76 @@ void LayerEngine::processQuiet(float* const* channels, int used, int numSamples,
             i = end;
         }
     }
+    endQuiet(numSamples);
+}
+
+int LayerEngine::quietRunEnd(int i, int numSamples) noexcept
+{
+    // The level display keeps a peak per tick.
+    if (!callPlaying)
+        return numSamples;
+    const std::int64_t song = clock.songSample(i);
+    enterTick(song);
+    return static_cast<int>(std::min<std::int64_t>(numSamples, i + (tickEnd - song)));
+}
+
+void LayerEngine::endQuiet(int numSamples) noexcept
+{
     current().skipIdle(numSamples);
     restarts = static_cast<int>(
         std::min<std::int64_t>(static_cast<std::int64_t>(restarts) + numSamples, kRestartCap));
     for (int i = 0; i < numSamples && mixNow != mixTarget; ++i)
         mixNow += std::clamp(mixTarget - mixNow, -mixStep, mixStep);
-    if (playing && numSamples > 0)
+    if (callPlaying && numSamples > 0)
         lastPoint = clock.at(clock.songSample(numSamples - 1));
+}
+
+void LayerEngine::processIdleSeries(std::array<LayerEngine, kSeriesLayers>& engines,
+                                    QuietSeriesFunction series, float* const* channels, int numSamples,
+                                    const std::array<const Pattern*, kSeriesLayers>& layers,
+                                    int slot) noexcept
+{
+    const ScopedFlushDenormals noDenormals;
+    const int used = engines[0].callUsed;
+    // Each layer's 8 newest inputs per channel, read before the captures move on.
+    float pending[CaptureBuffer::kChannels][kSeriesLayers][8];
+    for (int ch = 0; ch < used; ++ch)
+        for (int s = 0; s < kSeriesLayers; ++s)
+            engines[static_cast<std::size_t>(s)].capture.newestEight(ch, pending[ch][s]);
+    for (int i = 0; i < numSamples;)
+    {
+        // A run ends where any layer's tick does: each keeps its own peak per tick.
+        int end = numSamples;
+        float peaks[kSeriesLayers];
+        for (int s = 0; s < kSeriesLayers; ++s)
+        {
+            LayerEngine& engine = engines[static_cast<std::size_t>(s)];
+            end = std::min(end, engine.quietRunEnd(i, numSamples));
+            peaks[s] = engine.peakLevel;
+        }
+        for (int ch = 0; ch < used; ++ch)
+        {
+            RingWrite targets[kSeriesLayers];
+            for (int s = 0; s < kSeriesLayers; ++s)
+                targets[s] = engines[static_cast<std::size_t>(s)].capture.ringAt(ch, numSamples);
+            series(channels[ch] + i, end - i, targets, pending[ch], peaks);
+        }
+        for (int s = 0; s < kSeriesLayers; ++s)
+        {
+            LayerEngine& engine = engines[static_cast<std::size_t>(s)];
+            engine.capture.advance(end - i, used);
+            if (engine.callPlaying)
+                engine.peakLevel = peaks[s];
+        }
+        i = end;
+    }
+    for (int s = 0; s < kSeriesLayers; ++s)
+    {
+        LayerEngine& engine = engines[static_cast<std::size_t>(s)];
+        engine.endQuiet(numSamples);
+        engine.lastPlaying = engine.callPlaying;
+        engine.publish(*layers[static_cast<std::size_t>(s)], slot, numSamples);
+    }
 }
 
 void LayerEngine::processFull(float* const* channels, int used, int numSamples, const Pattern& layer,
@@ -655,13 +695,18 @@ void LayerEngine::publish(const Pattern& layer, int slot, int /*numSamples*/) no
 {
     display.playing.store(lastPlaying, std::memory_order_relaxed);
     const double length = layer.beats();
-    const double inPattern =
-        lastPlaying ? std::clamp(lastPoint.inPattern, 0.0, std::nextafter(length, 0.0)) : 0.0;
+    if (length != publishedLength)
+    {
+        publishedLength = length;
+        lastPositionBefore = std::nextafter(length, 0.0);
+    }
+    const double inPattern = lastPlaying ? std::clamp(lastPoint.inPattern, 0.0, lastPositionBefore) : 0.0;
     display.position.store(inPattern, std::memory_order_relaxed);
     display.passes.store(lastPlaying ? lastPoint.pass : 0, std::memory_order_relaxed);
     display.slot.store(slot, std::memory_order_relaxed);
     display.tempo.store(clock.tempo, std::memory_order_relaxed);
-    display.updates.fetch_add(1, std::memory_order_relaxed);
+    // This thread is the only writer: a plain store, not a locked add.
+    display.updates.store(display.updates.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
 
 } // namespace vantrel

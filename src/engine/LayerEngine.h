@@ -74,6 +74,26 @@ public:
     void process(float* const* channels, int numChannels, int numSamples, const Pattern& layer, int slot,
                  const EnginePosition& position) noexcept;
 
+    /**
+     * process() in two halves, for a chain that runs idle layers together: begin() takes
+     * the call's position and tells whether this layer is idle with nothing of a band split
+     * left to add, so that its output is its input 8 samples late; finish() renders the
+     * call begun. A chain whose layers all answer true may run processIdleSeries() in place
+     * of their finish(). [audio thread]
+     */
+    bool begin(int numChannels, int numSamples, const Pattern& layer,
+               const EnginePosition& position) noexcept;
+    void finish(float* const* channels, int numSamples, const Pattern& layer, int slot) noexcept;
+
+    /**
+     * Finishes the calls begun on four idle engines in series in one pass over the block:
+     * the same captures, output, peaks and published values as their finish() in turn.
+     * Every engine began the call with the same channels and samples. [audio thread]
+     */
+    static void processIdleSeries(std::array<LayerEngine, kSeriesLayers>& engines, QuietSeriesFunction series,
+                                  float* const* channels, int numSamples,
+                                  const std::array<const Pattern*, kSeriesLayers>& layers, int slot) noexcept;
+
     /** Values the editors poll. [any thread] */
     const EnginePublished& published() const noexcept { return display; }
 
@@ -111,6 +131,8 @@ private:
     void storePeak() noexcept;
     bool enterTick(std::int64_t song) noexcept;
     void processQuiet(float* const* channels, int used, int numSamples, bool playing) noexcept;
+    int quietRunEnd(int i, int numSamples) noexcept;
+    void endQuiet(int numSamples) noexcept;
     void processFull(float* const* channels, int used, int numSamples, const Pattern& layer, int slot,
                      bool playing) noexcept;
     void publish(const Pattern& layer, int slot, int numSamples) noexcept;
@@ -120,6 +142,10 @@ private:
 
     double sampleRate = 44100.0;
     int channelCount = 1;
+    // The call begun: channels used, transport rolling, and the idle path taken.
+    int callUsed = 0;
+    bool callPlaying = false;
+    bool callQuiet = false;
     int maxBlock = 512;
     float mixTarget = 1.0f;
     float mixNow = 1.0f;
@@ -169,6 +195,8 @@ private:
     bool lastPlaying = false;
 
     EnginePublished display;
+    double publishedLength = 0.0;    // the pattern length last published
+    double lastPositionBefore = 0.0; // the largest position below it
 };
 
 } // namespace vantrel

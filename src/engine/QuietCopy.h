@@ -34,4 +34,24 @@ QuietCopyFunction fastestQuietCopy() noexcept;
 /** The form that runs on every processor. */
 QuietCopyFunction portableQuietCopy() noexcept;
 
+/** Idle layers a series run passes through: the four of a slot. */
+constexpr int kSeriesLayers = 4;
+
+/**
+ * The same work for four idle layers in series, in one pass: layer s writes its input
+ * into targets[s] and puts out what it held 8 samples before, which is layer s + 1's
+ * input; data ends up 32 samples late. pending[s] and peaks[s] are layer s's, as for
+ * the one-layer form, and each comes out exactly as four calls of it in turn would
+ * leave it. [audio thread]
+ */
+using QuietSeriesFunction = void (*)(float* data, int n, const RingWrite (&targets)[kSeriesLayers],
+                                     float (&pending)[kSeriesLayers][8],
+                                     float (&peaks)[kSeriesLayers]) noexcept;
+
+/** The fastest series form this processor runs; choose it outside the audio thread. */
+QuietSeriesFunction fastestQuietSeries() noexcept;
+
+/** The series form that runs on every processor. */
+QuietSeriesFunction portableQuietSeries() noexcept;
+
 } // namespace vantrel

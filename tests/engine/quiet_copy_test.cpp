@@ -134,5 +134,80 @@ TEST(QuietCopy, NegativeZeroGoesOutPositiveAndNaNNeverBecomesThePeak)
     }
 }
 
+TEST(QuietCopy, TheSeriesFormIsFourOneLayerCopiesInTurn)
+{
+    // Runs that wrap the rings at different places (each layer's ring starts elsewhere),
+    // shorter and longer than a vector, and a -0 and a NaN on the way through.
+    const std::vector<std::vector<int>> runSets = {{200}, {1, 3, 7, 8, 9}, {15, 16, 17, 31, 33}, {5, 64, 3}};
+    for (const auto& runs : runSets)
+    {
+        std::size_t n = 0;
+        for (int run : runs)
+            n += static_cast<std::size_t>(run);
+        auto input = signal(n);
+        input[n / 2] = -0.0f;
+        input[n / 3] = std::numeric_limits<float>::quiet_NaN();
+        constexpr std::size_t kRing = 64;
+        const std::size_t firsts[kSeriesLayers] = {0, 13, 50, 63};
+
+        // Four one-layer copies in turn, each on the whole input.
+        std::vector<float> want = input;
+        std::vector<std::vector<float>> wantRings(kSeriesLayers, std::vector<float>(kRing, -1.0f));
+        float wantPending[kSeriesLayers][8];
+        float wantPeaks[kSeriesLayers] = {};
+        for (int s = 0; s < kSeriesLayers; ++s)
+        {
+            for (int j = 0; j < 8; ++j)
+                wantPending[s][j] = 0.1f * static_cast<float>(s * 8 + j + 1);
+            std::size_t done = 0;
+            for (int run : runs)
+            {
+                const RingWrite target{wantRings[static_cast<std::size_t>(s)].data(), kRing - 1,
+                                       (firsts[s] + done) & (kRing - 1), 64};
+                wantPeaks[s] =
+                    portableQuietCopy()(want.data() + done, run, target, wantPending[s], wantPeaks[s]);
+                done += static_cast<std::size_t>(run);
+            }
+        }
+
+        for (QuietSeriesFunction series : {portableQuietSeries(), fastestQuietSeries()})
+        {
+            std::vector<float> got = input;
+            std::vector<std::vector<float>> rings(kSeriesLayers, std::vector<float>(kRing, -1.0f));
+            float pending[kSeriesLayers][8];
+            float peaks[kSeriesLayers] = {};
+            for (int s = 0; s < kSeriesLayers; ++s)
+                for (int j = 0; j < 8; ++j)
+                    pending[s][j] = 0.1f * static_cast<float>(s * 8 + j + 1);
+            std::size_t done = 0;
+            for (int run : runs)
+            {
+                RingWrite targets[kSeriesLayers];
+                for (int s = 0; s < kSeriesLayers; ++s)
+                    targets[s] = {rings[static_cast<std::size_t>(s)].data(), kRing - 1,
+                                  (firsts[s] + done) & (kRing - 1), 64};
+                series(got.data() + done, run, targets, pending, peaks);
+                done += static_cast<std::size_t>(run);
+            }
+            for (std::size_t k = 0; k < n; ++k)
+                ASSERT_EQ(std::bit_cast<std::uint32_t>(got[k]), std::bit_cast<std::uint32_t>(want[k]))
+                    << runs.size() << " runs, at " << k;
+            for (int s = 0; s < kSeriesLayers; ++s)
+            {
+                const auto& ring = rings[static_cast<std::size_t>(s)];
+                const auto& wantRing = wantRings[static_cast<std::size_t>(s)];
+                for (std::size_t k = 0; k < kRing; ++k)
+                    ASSERT_EQ(std::bit_cast<std::uint32_t>(ring[k]),
+                              std::bit_cast<std::uint32_t>(wantRing[k]))
+                        << "layer " << s << " ring slot " << k;
+                for (int j = 0; j < 8; ++j)
+                    EXPECT_EQ(std::bit_cast<std::uint32_t>(pending[s][j]),
+                              std::bit_cast<std::uint32_t>(wantPending[s][j]));
+                EXPECT_EQ(peaks[s], wantPeaks[s]) << "layer " << s;
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace vantrel
