@@ -17,6 +17,7 @@
 #include "ui/model/EditOperations.h"
 #include "ui/model/PageJson.h"
 #include "ui/model/RandomPatterns.h"
+#include "ui/model/RulerLabels.h"
 #include "ui/model/ShapeEdit.h"
 #include "ui/model/SpeedBlock.h"
 #include "ui/model/ToolCurves.h"
@@ -159,6 +160,7 @@ EMSCRIPTEN_BINDINGS(vantrel_model)
     bind<&vary>("vary");
     bind<&glyph>("glyph");
     bind<&timeline>("timeline");
+    bind<&beatLabel>("beatLabel");
     bind<&chanceLabel>("chanceLabel");
     bind<&typedChance>("typedChance");
     bind<&stepChance>("stepChance");
