@@ -1,5 +1,5 @@
 // The browser preview's backend under Node, on the real pattern model (build/web/model.js):
-// it starts where the plug-in starts.
+// it starts where the plug-in starts and pastes by the plug-in's rule.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
@@ -26,4 +26,21 @@ test('a preview starts with the parameters at the defaults a new plug-in has', (
     const { smooth, bandSplit, resample } = paramsByPage(model.catalog.params);
     assert.ok(Math.abs(smooth.skew - 0.4035436) < 1e-6 && Math.abs(bandSplit.skew - 0.3103284) < 1e-6);
     assert.deepEqual(resample.choices, ['Clean', 'Vintage', 'Warm']);
+});
+
+test('paste takes what the plug-in takes: the prefix and a valid pattern, else nothing', async () => {
+    const backend = browserBackend(model, memoryStorage());
+    const prefix = model.catalog.clipboardPrefix;
+    const cases = [
+        ['1bar|0+8:half:tape', '1bar|0+8:half:tape'],
+        ['  1bar|0+8:half:tape\n', '1bar|0+8:half:tape'],
+        ['not a pattern', ''],
+        ['', ''],
+    ];
+    for (const [text, pasted] of cases) {
+        await backend.copy(text);
+        assert.equal(await backend.paste(), pasted, JSON.stringify(text));
+    }
+    assert.equal(model.pasteText('1bar|0+8:half:tape'), '', 'no prefix, no pattern');
+    assert.equal(model.pasteText(` ${prefix}2bars|`), '2bars|');
 });

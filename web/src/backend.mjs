@@ -214,11 +214,8 @@ export function browserBackend(model, storage = globalThis.localStorage) {
             clipboard = model.catalog.clipboardPrefix + text;
             return Promise.resolve(true);
         },
-        paste() {
-            const text = clipboard.trim();
-            const prefix = model.catalog.clipboardPrefix;
-            return Promise.resolve(text.startsWith(prefix) ? model.parse(text.slice(prefix.length)).text : '');
-        },
+        /** The plug-in's rule, from the model: the prefix and a valid pattern, else nothing. */
+        paste: () => Promise.resolve(model.pasteText(clipboard)),
         ready: () => Promise.resolve(true),
         log: (message) => {
             console.error('Vantrel', message);

@@ -51,7 +51,7 @@ export function wrapModel(module) {
         'setSpeed', 'setChance', 'setWet', 'setRefresh', 'setCurve', 'setDrawn', 'fitDrawn', 'drawnFrom',
         'filterDrawnFrom', 'customFrom', 'dice', 'vary',
         'chanceLabel', 'typedChance', 'stepChance', 'typedSpeed', 'speedVariant', 'rhythmText', 'rhythmCurve', 'glideCurve',
-        'chanceTypedText', 'setShape', 'movePoints', 'addPoint', 'deletePoints', 'bendLine', 'setSpan', 'setCurveOption',
+        'chanceTypedText', 'pasteText', 'setShape', 'movePoints', 'addPoint', 'deletePoints', 'bendLine', 'setSpan', 'setCurveOption',
         'bakeRepeats'])
         model[name] = (...args) => call(name, ...args);
     return model;
