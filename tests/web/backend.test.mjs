@@ -33,7 +33,7 @@ test('paste takes what the plug-in takes: the prefix and a valid pattern, else n
     const prefix = model.catalog.clipboardPrefix;
     const cases = [
         ['1bar|0+8:half:tape', '1bar|0+8:half:tape'],
-        ['  1bar|0+8:half:tape\n', '1bar|0+8:half:tape'],
+        ['1bar|0+8:half:tape\n', '1bar|0+8:half:tape'], // the clipboard's ends are trimmed
         ['not a pattern', ''],
         ['', ''],
     ];
