@@ -14,15 +14,38 @@ juce::ParameterID id(const char* name)
     return juce::ParameterID{name, kVersion};
 }
 
-std::unique_ptr<juce::AudioParameterBool> boolean(const char* name, const char* label, bool defaultValue)
+std::unique_ptr<juce::RangedAudioParameter> makeParameter(const hostparams::Param& p)
 {
-    return std::make_unique<juce::AudioParameterBool>(id(name), label, defaultValue);
-}
-
-std::unique_ptr<juce::AudioParameterChoice> choice(const char* name, const char* label,
-                                                   juce::StringArray options)
-{
-    return std::make_unique<juce::AudioParameterChoice>(id(name), label, std::move(options), 0);
+    using hostparams::Kind;
+    switch (p.kind)
+    {
+    case Kind::integer:
+        return std::make_unique<juce::AudioParameterInt>(id(p.id), p.name, static_cast<int>(p.start),
+                                                         static_cast<int>(p.end),
+                                                         static_cast<int>(p.defaultValue));
+    case Kind::toggle:
+        return std::make_unique<juce::AudioParameterBool>(id(p.id), p.name, p.defaultValue > 0.5f);
+    case Kind::choice:
+    {
+        juce::StringArray options;
+        for (auto choice : p.choices)
+            options.add(juce::String(choice.data(), choice.size()));
+        return std::make_unique<juce::AudioParameterChoice>(id(p.id), p.name, options,
+                                                            static_cast<int>(p.defaultValue));
+    }
+    case Kind::real:
+        break;
+    }
+    const juce::String suffix(p.suffix);
+    const int decimals = p.decimals;
+    auto text = [suffix, decimals](float v, int)
+    { return (decimals == 0 ? juce::String(juce::roundToInt(v)) : juce::String(v, decimals)) + suffix; };
+    return std::make_unique<juce::AudioParameterFloat>(
+        id(p.id), p.name, juce::NormalisableRange<float>(p.start, p.end, p.interval, hostparams::skew(p)),
+        p.defaultValue,
+        juce::AudioParameterFloatAttributes()
+            .withLabel(suffix.trimStart())
+            .withStringFromValueFunction(text));
 }
 
 // Index of each parameter in allIds, so the reader can address its raw values.
@@ -38,45 +61,12 @@ constexpr std::array<double, 6> kSyncBeats{0.0, 0.25, 0.5, 1.0, 2.0, 4.0};
 constexpr std::array<int, 6> kRefreshSixteenths{-1, 0, 16, 8, 4, 2};
 } // namespace
 
-float skewForCentre(float start, float end, float centre)
-{
-    return static_cast<float>(std::log(0.5) / std::log((centre - start) / (end - start)));
-}
-
 juce::AudioProcessorValueTreeState::ParameterLayout createLayout()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
 
-    layout.add(std::make_unique<juce::AudioParameterInt>(id(pattern), "Pattern", 1, 12, 1));
-
-    layout.add(std::make_unique<juce::AudioParameterFloat>(
-        id(mix), "Mix", juce::NormalisableRange<float>(0.0f, 100.0f, 0.1f, 1.0f), 100.0f,
-        juce::AudioParameterFloatAttributes().withLabel("%").withStringFromValueFunction(
-            [](float v, int) { return juce::String(juce::roundToInt(v)) + "%"; })));
-
-    layout.add(std::make_unique<juce::AudioParameterFloat>(
-        id(smooth), "Smooth",
-        juce::NormalisableRange<float>(0.5f, 20.0f, 0.1f, skewForCentre(0.5f, 20.0f, 4.0f)), 4.0f,
-        juce::AudioParameterFloatAttributes().withLabel("ms").withStringFromValueFunction(
-            [](float v, int) { return juce::String(v, 1) + " ms"; })));
-
-    layout.add(boolean(midiSelect, "MIDI Picks Pattern", true));
-    layout.add(choice(triggerSync, "Trigger Sync", {"Off", "1/16", "1/8", "1/4", "1/2", "1 bar"}));
-    layout.add(boolean(keyHeld, "Key Held", false));
-    layout.add(boolean(freeRun, "Play When Stopped", false));
-    layout.add(boolean(chainOn, "Chain", false));
-    layout.add(boolean(retrigger, "Retrigger", false));
-    layout.add(choice(band, "Band", {"Full", "Highs", "Lows"}));
-
-    layout.add(std::make_unique<juce::AudioParameterFloat>(
-        id(bandSplit), "Band Split",
-        juce::NormalisableRange<float>(40.0f, 2000.0f, 1.0f, skewForCentre(40.0f, 2000.0f, 250.0f)), 200.0f,
-        juce::AudioParameterFloatAttributes().withLabel("Hz").withStringFromValueFunction(
-            [](float v, int) { return juce::String(juce::roundToInt(v)) + " Hz"; })));
-
-    layout.add(choice(hitRestart, "Restart On Hits", {"Off", "Low", "Medium", "High"}));
-    layout.add(choice(resample, "Resample", {"Clean", "Vintage", "Warm"}));
-    layout.add(choice(repeatRefresh, "Repeat Refresh", {"As Drawn", "Off", "1 Bar", "1/2", "1/4", "1/8"}));
+    for (const auto& p : hostparams::kParams)
+        layout.add(makeParameter(p));
     return layout;
 }
 

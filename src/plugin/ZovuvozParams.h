@@ -2,6 +2,8 @@
 // the audio thread makes of them.
 #pragma once
 
+#include "ui/model/HostParams.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
@@ -10,28 +12,28 @@
 namespace vantrel::ZovuvozParams
 {
 
-// Parameter ids in host order.
-inline constexpr const char* pattern = "pattern";
-inline constexpr const char* mix = "mix";
-inline constexpr const char* smooth = "smooth";
-inline constexpr const char* midiSelect = "midiSelect";
-inline constexpr const char* triggerSync = "triggerSync";
-inline constexpr const char* keyHeld = "keyHeld";
-inline constexpr const char* freeRun = "freeRun";
-inline constexpr const char* chainOn = "chainOn";
-inline constexpr const char* retrigger = "retrigger";
-inline constexpr const char* band = "band";
-inline constexpr const char* bandSplit = "bandSplit";
-inline constexpr const char* hitRestart = "hitRestart";
-inline constexpr const char* resample = "resample";
-inline constexpr const char* repeatRefresh = "repeatRefresh";
+// Parameter ids in host order (the table in ui/model/HostParams.h holds every fact of them).
+inline constexpr const char* pattern = hostparams::kParams[0].id;
+inline constexpr const char* mix = hostparams::kParams[1].id;
+inline constexpr const char* smooth = hostparams::kParams[2].id;
+inline constexpr const char* midiSelect = hostparams::kParams[3].id;
+inline constexpr const char* triggerSync = hostparams::kParams[4].id;
+inline constexpr const char* keyHeld = hostparams::kParams[5].id;
+inline constexpr const char* freeRun = hostparams::kParams[6].id;
+inline constexpr const char* chainOn = hostparams::kParams[7].id;
+inline constexpr const char* retrigger = hostparams::kParams[8].id;
+inline constexpr const char* band = hostparams::kParams[9].id;
+inline constexpr const char* bandSplit = hostparams::kParams[10].id;
+inline constexpr const char* hitRestart = hostparams::kParams[11].id;
+inline constexpr const char* resample = hostparams::kParams[12].id;
+inline constexpr const char* repeatRefresh = hostparams::kParams[13].id;
 
 inline constexpr std::array<const char*, 14> allIds{
     pattern, mix,       smooth, midiSelect, triggerSync, keyHeld,  freeRun,
     chainOn, retrigger, band,   bandSplit,  hitRestart,  resample, repeatRefresh};
 
 /** The skew that puts a range's centre at the given value. */
-float skewForCentre(float start, float end, float centre);
+using hostparams::skewForCentre;
 
 /** Builds the parameters in host order. */
 juce::AudioProcessorValueTreeState::ParameterLayout createLayout();

@@ -3,6 +3,7 @@
 #include "bridge/bridge_fixture.h"
 #include "storage/UiSettings.h"
 #include "storage/temp_home.h"
+#include "ui/model/Catalog.h"
 #include "ui/model/PatternText.h"
 
 #include <functional>
@@ -68,6 +69,24 @@ const EdgeCase kCases[] = {
          EXPECT_EQ(static_cast<double>(states.back()["seq"]), 9.0);
          EXPECT_EQ(rig.call("setPattern", {0, "1bar|0+8:half:tape", 10}), juce::var(true));
          EXPECT_EQ(slotText(rig, 0), "1bar|0+8:half:tape");
+     }},
+    {"HelloSendsTheParameterTreeAsTheCatalogStatesIt",
+     [](BridgeRig& rig)
+     {
+         // The page in a plain browser reads the catalog's table; in the plug-in, the tree.
+         const auto params = rig.call("hello")["params"];
+         const auto catalog = BridgeJson::parse(juce::String(catalog::catalogJson()));
+         ASSERT_TRUE(catalog.has_value());
+         EXPECT_EQ(BridgeJson::write(params, false), BridgeJson::write((*catalog)["params"], false));
+         ASSERT_EQ(params.size(), 14);
+         EXPECT_EQ(params[2]["page"], juce::var("smooth"));
+         EXPECT_NEAR(static_cast<double>(params[2]["skew"]), 0.4035436, 1e-6);
+         EXPECT_EQ(params[1]["interval"], juce::var(0.1));
+         EXPECT_EQ(params[9]["choices"][0], juce::var("Full"));
+
+         rig.call("setParam", {"smooth", 4.3, 1});
+         EXPECT_EQ(rig.services.named("state").back()["smooth"], juce::var(4.3))
+             << "one decimal, no float fuzz";
      }},
     {"SeqNeverGoesBack",
      [](BridgeRig& rig)

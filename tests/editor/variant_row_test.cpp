@@ -174,3 +174,18 @@ TEST(VariantRow, TheFilterToolListsTheFilterVariantsAndDrawsWithThePickedOne)
     h.click(h.editor->getGrid(), juce::Point<int>(static_cast<int>(740.0f / 16 * 2.5f), 70));
     EXPECT_EQ(vantrel::serialisePattern(h.processor.slotPattern(0)), "1bar|2+1:filter:lpup");
 }
+
+TEST(VariantRow, ToolTooltipsAreTheCatalogsHelp)
+{
+    EditorHarness h;
+    const auto& tools = vantrel::ZovuvozEditor::tools();
+    for (size_t i = 0; i < tools.size(); ++i)
+    {
+        const juce::String help(std::string(vantrel::catalog::mode(tools[i].mode).help));
+        EXPECT_EQ(h.editor->getToolButton(static_cast<int>(i)).getTooltip(),
+                  juce::String(tools[i].text) + ": " + help.substring(0, 1).toLowerCase() +
+                      help.substring(1));
+    }
+    EXPECT_EQ(h.editor->getToolButton(0).getTooltip(),
+              "Repeat: plays the start of the block, then replays it as a stutter.");
+}

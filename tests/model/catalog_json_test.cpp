@@ -34,7 +34,7 @@ TEST(CatalogJson, TopLevelKeysInOrder)
     const std::vector<std::string> want{
         "steps",          "ticksPerStep",   "slots",          "modes",           "lengths",   "categories",
         "patterns",       "curves",         "rhythms",        "glides",          "curveUnit", "curveMaxLag",
-        "curveMaxPoints", "curveFitPoints", "curveCycleUnit", "clipboardPrefix", "bank"};
+        "curveMaxPoints", "curveFitPoints", "curveCycleUnit", "clipboardPrefix", "params",    "bank"};
     const Json& doc = catalogDoc();
     EXPECT_EQ(keysOf(doc), want);
     EXPECT_EQ(doc["steps"], 16);

@@ -1,7 +1,12 @@
-// The grid ruler's labels for each pattern length.
+// The grid ruler's labels for each pattern length, from the model both editors draw them with.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { beatLabel } from '../../web/src/ruler.mjs';
+import { createRequire } from 'node:module';
+import { fileURLToPath } from 'node:url';
+import { wrapModel } from '../../web/src/model.mjs';
+
+const modelJs = fileURLToPath(new URL('../../build/web/model.js', import.meta.url));
+const model = wrapModel(await createRequire(import.meta.url)(modelJs)());
 
 test('the ruler counts beats in a bar or less, bars and beats beyond', () => {
     const cases = [
@@ -13,5 +18,5 @@ test('the ruler counts beats in a bar or less, bars and beats beyond', () => {
         [32, ['1.1', '3.1', '5.1', '7.1']],
     ];
     for (const [beats, labels] of cases)
-        assert.deepEqual([0, 4, 8, 12].map((step) => beatLabel(step, 16, beats)), labels, `${beats} beats`);
+        assert.deepEqual([0, 4, 8, 12].map((step) => model.beatLabel(beats, step)), labels, `${beats} beats`);
 });

@@ -4,6 +4,7 @@ import { createActions } from './actions.mjs';
 import { createAppBar } from './appbar.mjs';
 import { backend as juceBackend, connect } from './bridge.mjs';
 import { browserBackend, nativeBackend } from './backend.mjs';
+import { paramsByPage } from './params.mjs';
 import { createChain } from './chain.mjs';
 import { readTokens } from './colours.mjs';
 import { fitStage } from './fit.mjs';
@@ -89,6 +90,7 @@ async function main() {
         model,
         cat,
         backend,
+        params: paramsByPage(hello.params || cat.params),
         tokens: readTokens(),
         ui: { sel: null, focus: 0, tab: 'patterns', category: cat.categories[0], gateCategory: 'Gates', size: hello.scale || 1, lengthUnit: 'bars' },
         tool: { mode: 'repeat', variants: {} },

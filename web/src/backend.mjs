@@ -2,6 +2,8 @@
 // plug-in (the processor owns everything; the page keeps a mirror) and the browser
 // backend (state, undo and library kept in the page) for a preview in a plain browser.
 
+import { defaultValues } from './params.mjs';
+
 export const LIBRARY_KINDS = ['patterns', 'blocks', 'blockcats', 'gates', 'curves', 'rhythms'];
 const UNDO_DEPTH = 200;
 const MAX_NAME = 40;
@@ -132,12 +134,11 @@ export function nativeBackend(bridge, hello, model, frame = (f) => requestAnimat
     return self;
 }
 
-/** The starting state in a browser: the catalog's default bank and default values. */
+/** The starting state in a browser: the catalog's default bank and the parameters' defaults. */
 export function defaultState(cat) {
     return {
-        slots: cat.bank.slice(), slot: 0, mix: 100, smooth: 4, band: 0, bandSplit: 200, midi: true, sync: 0,
-        held: false, run: false, chain: '1x1,2x1', chainOn: false, chainStep: -1, retrigger: false, hits: 0,
-        resample: 0, refreshAll: 0, preview: false, notices: {}, canUndo: false, canRedo: false,
+        slots: cat.bank.slice(), slot: 0, ...defaultValues(cat.params), chain: '1x1,2x1', chainStep: -1,
+        preview: false, notices: {}, canUndo: false, canRedo: false,
         update: { available: false, version: '', busy: false }, seq: 0,
     };
 }
@@ -213,11 +214,8 @@ export function browserBackend(model, storage = globalThis.localStorage) {
             clipboard = model.catalog.clipboardPrefix + text;
             return Promise.resolve(true);
         },
-        paste() {
-            const text = clipboard.trim();
-            const prefix = model.catalog.clipboardPrefix;
-            return Promise.resolve(text.startsWith(prefix) ? model.parse(text.slice(prefix.length)).text : '');
-        },
+        /** The plug-in's rule, from the model: the prefix and a valid pattern, else nothing. */
+        paste: () => Promise.resolve(model.pasteText(clipboard)),
         ready: () => Promise.resolve(true),
         log: (message) => {
             console.error('Vantrel', message);

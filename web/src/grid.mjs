@@ -2,7 +2,6 @@
 // edit them. Every edit is one model call on the text the gesture began with, so
 // dragging back and forth never accumulates; the result is committed once on release.
 import { blockColour } from './colours.mjs';
-import { beatLabel } from './ruler.mjs';
 import { shortShapeLabel } from './options.mjs';
 import { speedLabel } from './speed.mjs';
 import { createHold, grabZone, mayResize } from './touch.mjs';
@@ -234,7 +233,7 @@ export function createGrid(canvas, page) {
             if (s % 4 === 0) {
                 ctx.fillStyle = s === 0 ? t.fg : t.muted;
                 ctx.font = '900 13px Unbounded, "Arial Black", sans-serif';
-                ctx.fillText(beatLabel(s, cat.steps, parsed.beats), x + 4, 20);
+                ctx.fillText(model.beatLabel(parsed.beats, s), x + 4, 20);
             } else {
                 ctx.fillStyle = t.muted;
                 ctx.fillRect(x + wide(STEP) / 2 - 1.5, 14, 3, 3);

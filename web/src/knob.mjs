@@ -1,8 +1,8 @@
-// Knobs: a travel of 0..1 mapped to a value with the skew that puts `middle` at half travel.
+// Knobs: a travel of 0..1 mapped to a value with the parameter's own skew (the host's
+// slider and the knob put the same value at half travel).
 
-/** Travel → value and back for min..max with `middle` at half travel. */
-export function skewed(min, max, middle) {
-    const skew = Math.log(0.5) / Math.log((middle - min) / (max - min));
+/** Travel → value and back for min..max with the parameter's skew (travel = proportion^skew). */
+export function skewed(min, max, skew) {
     return {
         value: (p) => min + (max - min) * Math.pow(Math.max(0, Math.min(1, p)), 1 / skew),
         travel: (v) => Math.pow(Math.max(0, Math.min(1, (v - min) / (max - min))), skew),
@@ -13,11 +13,11 @@ const DEAD_ZONE = 3;
 const DRAG_PX = 180;
 
 /**
- * A knob in `el`: spec {label, min, max, middle, def, step, format, gestureId}; `read()`
+ * A knob in `el`: spec {label, min, max, skew, def, step, format, gestureId}; `read()`
  * gives the shown value, `send(value)` sets it, `gesture(starting)` wraps a drag.
  */
 export function makeKnob(el, spec, page) {
-    const map = skewed(spec.min, spec.max, spec.middle);
+    const map = skewed(spec.min, spec.max, spec.skew);
     el.tabIndex = 0;
     el.innerHTML = '<div class="dial"></div><div class="value"></div><div class="label"></div>';
     const [dial, valueEl, labelEl] = el.children;

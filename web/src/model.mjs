@@ -31,6 +31,7 @@ export function wrapModel(module) {
     const glyph = cached(CACHE_SIZE, (mode, variant, beats, points) => JSON.parse(call('glyph', mode, variant, beats, points)));
     const blockGlyph = cached(CACHE_SIZE, (text, index, points) => JSON.parse(call('blockGlyph', text, index, points)));
     const timeline = cached(TIMELINE_CACHE_SIZE, (text, points) => JSON.parse(call('timeline', text, points)));
+    const beatLabel = cached(CACHE_SIZE, (beats, step) => call('beatLabel', beats, step));
     const curveJson = cached(CACHE_SIZE, (text, n) => JSON.parse(call('curveJson', text, n)));
     const model = {
         stats,
@@ -41,6 +42,8 @@ export function wrapModel(module) {
         /** A block's glyph as it plays in its layer's text; `key` names what it depends on, for the cache. */
         blockGlyph: (key, text, index, points) => blockGlyph(key, text, index, points),
         timeline: (text, points) => timeline(`${points}\n${text}`, text, points),
+        /** The ruler's label over a step of a pattern `beats` long. */
+        beatLabel: (beats, step) => beatLabel(`${beats}\n${step}`, beats, step),
         shapeOf: (text, index) => JSON.parse(call('shapeOf', text, index)),
         curveJson: (text, n) => curveJson(`${n}\n${text}`, text, n),
     };
@@ -48,7 +51,7 @@ export function wrapModel(module) {
         'setSpeed', 'setChance', 'setWet', 'setRefresh', 'setCurve', 'setDrawn', 'fitDrawn', 'drawnFrom',
         'filterDrawnFrom', 'customFrom', 'dice', 'vary',
         'chanceLabel', 'typedChance', 'stepChance', 'typedSpeed', 'speedVariant', 'rhythmText', 'rhythmCurve', 'glideCurve',
-        'chanceTypedText', 'setShape', 'movePoints', 'addPoint', 'deletePoints', 'bendLine', 'setSpan', 'setCurveOption',
+        'chanceTypedText', 'pasteText', 'setShape', 'movePoints', 'addPoint', 'deletePoints', 'bendLine', 'setSpan', 'setCurveOption',
         'bakeRepeats'])
         model[name] = (...args) => call(name, ...args);
     return model;

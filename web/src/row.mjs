@@ -4,9 +4,10 @@ import { layerActionAllowed } from './actions.mjs';
 import { layersOf } from './layers.mjs';
 import { makeKnob } from './knob.mjs';
 import { showMenu } from './menu.mjs';
+import { knobRange } from './params.mjs';
 
 const MAX_BEATS = 32; // 8 bars
-const RESAMPLE = ['Clean', 'Vintage', 'Warm'];
+// The band menu's words for the parameter's "Full", "Highs" and "Lows".
 const BAND = ['All', 'Highs only', 'Lows only'];
 
 export function createRow(page) {
@@ -159,17 +160,19 @@ export function createRow(page) {
 
     // Knobs -----------------------------------------------------------------------
     const S = () => page.S();
+    const P = page.params;
+    const RESAMPLE = P.resample.choices;
     const knobs = [
         makeKnob($('mix'), {
-            label: 'Mix', min: 0, max: 100, middle: 50, def: 100, step: 0.1, gestureId: 'mix',
+            label: 'Mix', ...knobRange(P.mix), gestureId: 'mix',
             read: () => S().mix, send: (v) => page.backend.setParam('mix', v), format: (v) => `${Math.round(v)}%`,
         }, page),
         makeKnob($('smooth'), {
-            label: 'Smooth', min: 0.5, max: 20, middle: 4, def: 4, step: 0.1, gestureId: 'smooth',
+            label: 'Smooth', ...knobRange(P.smooth), gestureId: 'smooth',
             read: () => S().smooth, send: (v) => page.backend.setParam('smooth', v), format: (v) => `${v.toFixed(1)}ms`,
         }, page),
         makeKnob($('band'), {
-            label: 'Band', min: 40, max: 2000, middle: 250, def: 200, step: 1, gestureId: 'bandSplit',
+            label: 'Band', ...knobRange(P.bandSplit), gestureId: 'bandSplit',
             read: () => S().bandSplit, send: (v) => page.backend.setParam('bandSplit', v),
             format: (v) => (S().band === 0 ? 'All' : v >= 1000 ? `${(v / 1000).toFixed(1)}kHz` : `${Math.round(v)}Hz`),
             caption: () => ['Band', 'Highs', 'Lows'][S().band] || 'Band',
@@ -182,7 +185,7 @@ export function createRow(page) {
     resample.addEventListener('click', () =>
         showMenu(resample, RESAMPLE.map((label, i) => ({ label, on: S().resample === i, action: () => page.backend.setParam('resample', i) })), page.stageScale()),
     );
-    const stepResample = (d) => page.backend.setParam('resample', Math.max(0, Math.min(2, S().resample + d)));
+    const stepResample = (d) => page.backend.setParam('resample', Math.max(0, Math.min(RESAMPLE.length - 1, S().resample + d)));
     resample.addEventListener('wheel', (event) => {
         event.preventDefault();
         stepResample(event.deltaY < 0 ? 1 : -1);

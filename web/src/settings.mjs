@@ -18,8 +18,9 @@ export const TIPS = [
 ];
 
 const SCALES = [0.75, 1, 1.25, 1.5];
-const SYNC = ['Off', '1/16', '1/8', '1/4', '1/2', 'Bar'];
-const HITS = ['Off', 'Low', 'Mid', 'High'];
+// The sheet's segments are narrow: two of the parameters' choices take shorter words there.
+const SHORT = { '1 bar': 'Bar', Medium: 'Mid' };
+const segmentLabels = (param) => param.choices.map((choice) => SHORT[choice] || choice);
 
 const today = (date = new Date()) => `${date.getFullYear()}-${date.getMonth() + 1}-${date.getDate()}`;
 
@@ -43,8 +44,8 @@ export function createSettings(page, hello) {
         if (!backend.native) page.ui.size = SCALES[i];
         page.fit();
     });
-    segments($('syncSegments'), SYNC, (i) => backend.setParam('sync', i));
-    segments($('hitsSegments'), HITS, (i) => backend.setParam('hits', i));
+    segments($('syncSegments'), segmentLabels(page.params.sync), (i) => backend.setParam('sync', i));
+    segments($('hitsSegments'), segmentLabels(page.params.hits), (i) => backend.setParam('hits', i));
     for (const toggle of sheet.querySelectorAll('[data-param]'))
         toggle.addEventListener('click', () => backend.setParam(toggle.dataset.param, !page.S()[toggle.dataset.param]));
     for (const toggle of sheet.querySelectorAll('[data-notice]'))

@@ -4,6 +4,7 @@
 #include "editor/native/PatternGrid.h"
 #include "editor/native/ZovuvozTheme.h"
 #include "ui/model/Catalog.h"
+#include "ui/model/RulerLabels.h"
 
 #include <array>
 #include <cmath>
@@ -12,18 +13,6 @@ namespace vantrel
 {
 namespace
 {
-
-juce::String beatLabel(double beats, int i)
-{
-    const double p = beats / kSteps * 4 * i;
-    juce::String text;
-    if (beats > 4)
-        text << static_cast<int>(std::floor(p / 4)) + 1 << ".";
-    text << static_cast<int>(std::floor(std::fmod(p, 4.0))) + 1;
-    if (std::fmod(p, 1.0) > 0.25)
-        text << "+";
-    return text;
-}
 
 juce::String text(std::string_view view)
 {
@@ -206,7 +195,7 @@ void PatternGrid::paint(juce::Graphics& g)
     g.setColour(p.muted);
     g.setFont(font(11.5f, true));
     for (int i = 0; i < 4; ++i)
-        g.drawText(beatLabel(beats, i), juce::Rectangle<float>(i * 4 * w + 4, 0, 4 * w, 16),
+        g.drawText(text(beatLabel(beats, 4 * i)), juce::Rectangle<float>(i * 4 * w + 4, 0, 4 * w, 16),
                    juce::Justification::centredLeft, false);
 
     // Each band; an empty volume or filter band carries its name.

@@ -2,6 +2,7 @@
 
 #include "VantrelAssets.h"
 #include "storage/UiSettings.h"
+#include "ui/model/Catalog.h"
 #include "ui/model/EditOperations.h"
 #include "ui/model/PatternText.h"
 
@@ -14,41 +15,30 @@ namespace vantrel
 const std::array<ZovuvozEditor::Tool, 9>& ZovuvozEditor::tools()
 {
     static const std::array<Tool, 9> row{{
-        {modeRepeat, "Repeat", "Repeat: plays the start of the block, then replays it as a stutter."},
-        {modeHalf, "Speed",
-         "Speed: half time and other slow speeds, tape style (gliding down to the new pitch) or keeping the "
-         "pitch. 2x replays the block's length of audio at double speed and lands in time."},
-        {modeReverse, "Reverse", "Reverse: plays backwards from where the block starts."},
-        {modeScratch, "Scratch", "Scratch: rocks the audio back and forth like a hand on a record."},
-        {modeStop, "Tape stop", "Tape stop: slows down to a halt by the end of the block."},
-        {modeStart, "Spin up", "Spin up: starts from a halt and speeds up."},
-        {modeMute, "Volume",
-         "Volume: mutes, ducks, fades, pumps or gates the audio: trance and house gates, triplet and swing "
-         "gates, saws, tremolos and more. Volume blocks go in the lane under the others and play over them."},
-        {modeFilter, "Filter",
-         "Filter: low-pass and high-pass sweeps, wobbles, tones, crush and drive. Filter blocks go in the "
-         "bottom lane and play over the others."},
-        {modeNormal, "Erase", "Erase: drag across steps to clear them."},
+        {modeRepeat, "Repeat"},
+        {modeHalf, "Speed"},
+        {modeReverse, "Reverse"},
+        {modeScratch, "Scratch"},
+        {modeStop, "Tape stop"},
+        {modeStart, "Spin up"},
+        {modeMute, "Volume"},
+        {modeFilter, "Filter"},
+        {modeNormal, "Erase"},
     }};
     return row;
 }
 
 juce::String ZovuvozEditor::modeTooltip(int mode)
 {
+    if (mode < 0 || mode >= modeCount)
+        return {};
+    // The catalog's help, the page's tooltip too, after the tool's name.
+    juce::String name(std::string(catalog::mode(mode).label));
     for (const auto& tool : tools())
         if (tool.mode == mode)
-            return tool.tooltip;
-    switch (mode)
-    {
-    case modeCustom:
-        return "Custom: plays the curve drawn for it.";
-    case modeDrawn:
-        return "Drawn: a volume shape redrawn by hand.";
-    case modeFilterDrawn:
-        return "Drawn filter: a filter shape redrawn by hand.";
-    default:
-        return {};
-    }
+            name = tool.text;
+    const juce::String help(std::string(catalog::mode(mode).help));
+    return name + ": " + help.substring(0, 1).toLowerCase() + help.substring(1);
 }
 
 ZovuvozEditor::ZovuvozEditor(ZavidezEdereveva& owner)
@@ -104,7 +94,7 @@ void ZovuvozEditor::createControls()
         auto& b = toolButtons[i];
         const auto& tool = tools()[i];
         b.setButtonText(tool.text);
-        b.setTooltip(tool.tooltip);
+        b.setTooltip(modeTooltip(tool.mode));
         style(b, "mode");
         b.getProperties().set(modeProperty, tool.mode);
         b.onClick = [this, mode = tool.mode] { pickTool(mode); };

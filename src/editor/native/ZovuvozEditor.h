@@ -35,15 +35,14 @@ public:
     static constexpr int kTimerMs = 33;
     static constexpr int kStaleTicks = 7; // a position unchanged this many ticks (about 230 ms) is dropped
 
-    /** The tools row: mode, text and tooltip, in row order. */
+    /** The tools row: mode and text, in row order (the tooltip is the mode's help). */
     struct Tool
     {
         int mode;
         const char* text;
-        const char* tooltip;
     };
     static const std::array<Tool, 9>& tools();
-    /** The tooltip text of any mode, including those without a tool. */
+    /** A mode's tooltip: its tool's text (else its label), ": " and the catalog's help for it. */
     static juce::String modeTooltip(int mode);
 
     /** The scaled content on which every control lies at its design position. */

@@ -1,6 +1,7 @@
 #include "editor/web/BridgeRecords.h"
 
 #include "storage/UiSettings.h"
+#include "ui/model/HostParams.h"
 #include "ui/model/PatternText.h"
 
 #include <cmath>
@@ -24,6 +25,13 @@ juce::var object(std::initializer_list<std::pair<const char*, juce::var>> proper
     for (const auto& [key, value] : properties)
         o->setProperty(key, value);
     return juce::var(o);
+}
+
+// A value rounded to the decimals of its interval (0.1: one decimal, 1: whole).
+double onInterval(float value, float interval)
+{
+    const double scale = interval < 1.0f ? std::pow(10.0, std::round(-std::log10(interval))) : 1.0;
+    return std::round(value * scale) / scale;
 }
 
 juce::var numbers(const auto& values)
@@ -55,37 +63,71 @@ juce::var state(ZavidezEdereveva& processor, const UpdateCheck::Checker& checker
     for (int slot = 0; slot < kSlots; ++slot)
         slots.add(juce::String(serialisePattern(processor.slotPattern(slot))));
 
-    auto rounded = [&](const char* id) { return static_cast<int>(std::lround(real(processor, id))); };
-    auto oneDecimal = [&](const char* id) { return std::round(real(processor, id) * 10.0) / 10.0; };
-    auto on = [&](const char* id) { return real(processor, id) > 0.5f; };
-
     const auto& result = checker.getResult();
-    using namespace ZovuvozParams;
-    return object({{"slots", slots},
-                   {"slot", processor.getShownSlot()},
-                   {"mix", oneDecimal(mix)},
-                   {"smooth", oneDecimal(smooth)},
-                   {"band", rounded(band)},
-                   {"bandSplit", static_cast<double>(rounded(bandSplit))},
-                   {"midi", on(midiSelect)},
-                   {"sync", rounded(triggerSync)},
-                   {"held", on(keyHeld)},
-                   {"run", on(freeRun)},
-                   {"chainOn", on(chainOn)},
-                   {"retrigger", on(retrigger)},
-                   {"hits", rounded(hitRestart)},
-                   {"resample", rounded(resample)},
-                   {"refreshAll", rounded(repeatRefresh)},
-                   {"chain", processor.getChain()},
-                   {"chainStep", processor.getChainStepShown()},
-                   {"preview", processor.isPreviewOn()},
-                   {"canUndo", processor.canUndo()},
-                   {"canRedo", processor.canRedo()},
-                   {"update", object({{"available", result.updateAvailable},
-                                      {"version", result.remoteVersion},
-                                      {"busy", checker.isRunning()}})},
-                   {"notices", notices(result, nowMs)},
-                   {"seq", seq}});
+    auto* record = new juce::DynamicObject();
+    record->setProperty("slots", slots);
+    record->setProperty("slot", processor.getShownSlot());
+    // Each parameter the page sets, under its page name, in the form its kind takes.
+    for (const auto& p : hostparams::kParams)
+    {
+        if (*p.pageId == 0)
+            continue;
+        const float value = real(processor, p.id);
+        if (p.kind == hostparams::Kind::toggle)
+            record->setProperty(p.pageId, value > 0.5f);
+        else if (p.kind == hostparams::Kind::real)
+            record->setProperty(p.pageId, onInterval(value, p.interval));
+        else
+            record->setProperty(p.pageId, static_cast<int>(std::lround(value)));
+    }
+    record->setProperty("chain", processor.getChain());
+    record->setProperty("chainStep", processor.getChainStepShown());
+    record->setProperty("preview", processor.isPreviewOn());
+    record->setProperty("canUndo", processor.canUndo());
+    record->setProperty("canRedo", processor.canRedo());
+    record->setProperty("update", object({{"available", result.updateAvailable},
+                                          {"version", result.remoteVersion},
+                                          {"busy", checker.isRunning()}}));
+    record->setProperty("notices", notices(result, nowMs));
+    record->setProperty("seq", seq);
+    return juce::var(record);
+}
+
+juce::var params(ZavidezEdereveva& processor)
+{
+    juce::Array<juce::var> list;
+    for (auto* parameter : processor.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter);
+        if (ranged == nullptr)
+            continue;
+        const auto& range = ranged->getNormalisableRange();
+        const auto* fact = hostparams::find(ranged->getParameterID().toStdString());
+        juce::Array<juce::var> choices;
+        const char* type = "real";
+        if (auto* choice = dynamic_cast<juce::AudioParameterChoice*>(ranged))
+        {
+            type = "choice";
+            for (const auto& text : choice->choices)
+                choices.add(text);
+        }
+        else if (dynamic_cast<juce::AudioParameterBool*>(ranged) != nullptr)
+            type = "toggle";
+        else if (dynamic_cast<juce::AudioParameterInt*>(ranged) != nullptr)
+            type = "integer";
+        list.add(object({{"id", ranged->getParameterID()},
+                         {"page", fact != nullptr ? fact->pageId : ""},
+                         {"name", ranged->getName(100)},
+                         {"type", type},
+                         {"min", hostparams::shown(range.start)},
+                         {"max", hostparams::shown(range.end)},
+                         {"interval", hostparams::shown(range.interval)},
+                         {"skew", hostparams::shown(range.skew)},
+                         {"default", hostparams::shown(ranged->convertFrom0to1(ranged->getDefaultValue()))},
+                         {"label", ranged->getLabel()},
+                         {"choices", choices}}));
+    }
+    return list;
 }
 
 PlayReport readPlay(const ZavidezEdereveva& processor)

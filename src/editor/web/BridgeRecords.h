@@ -18,6 +18,14 @@ namespace vantrel::BridgeRecords
 juce::var state(ZavidezEdereveva& processor, const UpdateCheck::Checker& checker, double seq,
                 juce::int64 nowMs);
 
+/**
+ * The host parameters as the page reads them, in host order, each read off the processor's
+ * parameter tree: {"id", "page" (the page's name for it, "" when the page never sets it),
+ * "name", "type" ("integer", "real", "toggle" or "choice"), "min", "max", "interval",
+ * "skew", "default", "label", "choices"}. [message thread]
+ */
+juce::var params(ZavidezEdereveva& processor);
+
 /** What one play record carries; read from the engines once per timer tick. */
 struct PlayReport
 {

@@ -4,6 +4,7 @@
 #include "storage/Links.h"
 #include "storage/UiSettings.h"
 #include "ui/model/Clipboard.h"
+#include "ui/model/HostParams.h"
 #include "ui/model/PatternText.h"
 
 #include <cstdio>
@@ -48,46 +49,6 @@ std::optional<Pattern> parse(const juce::var& text)
 juce::String utf8(const std::string& s)
 {
     return juce::String::fromUTF8(s.data(), static_cast<int>(s.size()));
-}
-
-// The page's parameter names and how their values are read.
-enum class Rounding
-{
-    toggle, // 1 above 0.5, else 0
-    whole,  // nearest integer
-    asGiven
-};
-
-struct ParamRule
-{
-    const char* pageId;
-    const char* parameterId;
-    Rounding rounding;
-    bool gestures; // the page may hold a gesture open on it while dragging
-};
-
-constexpr std::array<ParamRule, 13> kParamRules{{
-    {"midi", ZovuvozParams::midiSelect, Rounding::toggle, false},
-    {"sync", ZovuvozParams::triggerSync, Rounding::whole, false},
-    {"held", ZovuvozParams::keyHeld, Rounding::toggle, false},
-    {"run", ZovuvozParams::freeRun, Rounding::toggle, false},
-    {"hits", ZovuvozParams::hitRestart, Rounding::whole, false},
-    {"refreshAll", ZovuvozParams::repeatRefresh, Rounding::whole, false},
-    {"mix", ZovuvozParams::mix, Rounding::asGiven, true},
-    {"smooth", ZovuvozParams::smooth, Rounding::asGiven, true},
-    {"band", ZovuvozParams::band, Rounding::whole, false},
-    {"bandSplit", ZovuvozParams::bandSplit, Rounding::asGiven, true},
-    {"chainOn", ZovuvozParams::chainOn, Rounding::toggle, false},
-    {"retrigger", ZovuvozParams::retrigger, Rounding::toggle, false},
-    {"resample", ZovuvozParams::resample, Rounding::whole, false},
-}};
-
-const ParamRule* ruleFor(const juce::String& pageId)
-{
-    for (const auto& rule : kParamRules)
-        if (pageId == rule.pageId)
-            return &rule;
-    return nullptr;
 }
 
 } // namespace
@@ -242,6 +203,7 @@ juce::var WebBridge::hello()
     reply->setProperty("version", ZavidezEdereveva::kVersionText);
     reply->setProperty("scale", static_cast<double>(UiSettings::shared().getScale()));
     reply->setProperty("about", BridgeRecords::aboutText());
+    reply->setProperty("params", BridgeRecords::params(processor));
     reply->setProperty("state", BridgeRecords::state(processor, processor.getUpdateChecker(), seq,
                                                      juce::Time::currentTimeMillis()));
     reply->setProperty("library", userLibrary.toBridgeObject());
@@ -317,13 +279,13 @@ juce::var WebBridge::setParam(Args args)
 {
     const auto id = arg(args, 0).toString();
     double value = static_cast<double>(arg(args, 1));
-    if (const auto* rule = ruleFor(id))
+    if (const auto* fact = hostparams::findByPageId(id.toStdString()))
     {
-        if (rule->rounding == Rounding::toggle)
+        if (fact->kind == hostparams::Kind::toggle)
             value = value > 0.5 ? 1.0 : 0.0;
-        else if (rule->rounding == Rounding::whole)
+        else if (fact->kind != hostparams::Kind::real)
             value = std::round(value);
-        if (auto* param = processor.getParameterState().getParameter(rule->parameterId))
+        if (auto* param = processor.getParameterState().getParameter(fact->id))
         {
             const float normalised = param->convertTo0to1(static_cast<float>(value));
             const bool inGesture = openGestures.contains(id);
@@ -342,10 +304,11 @@ juce::var WebBridge::gesture(Args args)
 {
     const auto id = arg(args, 0).toString();
     const bool starting = static_cast<bool>(arg(args, 1));
-    const auto* rule = ruleFor(id);
-    if (rule == nullptr || !rule->gestures)
+    // Only the continuous parameters are dragged, so only they hold a gesture open.
+    const auto* fact = hostparams::findByPageId(id.toStdString());
+    if (fact == nullptr || fact->kind != hostparams::Kind::real)
         return true;
-    auto* param = processor.getParameterState().getParameter(rule->parameterId);
+    auto* param = processor.getParameterState().getParameter(fact->id);
     if (param == nullptr)
         return true;
     if (starting && !openGestures.contains(id))

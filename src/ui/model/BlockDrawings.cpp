@@ -93,34 +93,14 @@ void appendPoint(std::string& out, double x, double v, bool silent)
 // n + 1 points across `block`, as it plays in `layer` over `beats` beats.
 std::string glyphPoints(const Block& block, const Pattern& layer, double beats, int n)
 {
-    n = std::clamp(n, 2, 1024);
-    beats = std::isfinite(beats) ? std::max(beats, 1e-6) : 1e-6;
+    std::vector<GlyphPoint> points(static_cast<std::size_t>(std::clamp(n, 2, 1024)) + 1);
+    glyphValues(block, layer, beats, points);
     std::string out = "[";
-    for (int i = 0; i <= n; ++i)
+    for (const auto& point : points)
     {
-        const double x = static_cast<double>(i) / n;
-        double v = x;
-        bool silent = false;
-        switch (laneOf(block.mode))
-        {
-        case laneVolume:
-            v = shapes::volumeBlockGain(block, layer, x, x * beats);
-            break;
-        case laneFilter:
-            v = shapes::filterLevel(shapes::filterBlockAt(block, layer, x, x * beats).frequency);
-            break;
-        default:
-            if (block.mode != modeNormal)
-            {
-                const auto time = shapes::timeBlockAt(block, layer, beats, x);
-                v = x - time.lag;
-                silent = time.gain <= kSilent;
-            }
-            break;
-        }
-        if (i > 0)
+        if (out.size() > 1)
             out += ',';
-        appendPoint(out, x, v, silent);
+        appendPoint(out, point.x, point.v, point.silent);
     }
     out += ']';
     return out;
@@ -145,6 +125,39 @@ std::string blockGlyph(std::string_view text, int index, int n)
         return "[]";
     const Block& block = layer.blocks[static_cast<std::size_t>(index)];
     return glyphPoints(block, layer, layer.beats() * block.length / kTicks, n);
+}
+
+void glyphValues(const Block& block, const Pattern& layer, double beats, std::span<GlyphPoint> out) noexcept
+{
+    if (out.size() < 2)
+        return;
+    beats = std::isfinite(beats) ? std::max(beats, 1e-6) : 1e-6;
+    const auto n = static_cast<double>(out.size() - 1);
+    for (std::size_t i = 0; i < out.size(); ++i)
+    {
+        GlyphPoint& point = out[i];
+        point.x = static_cast<double>(i) / n;
+        point.v = point.x;
+        point.silent = false;
+        switch (laneOf(block.mode))
+        {
+        case laneVolume:
+            point.v = shapes::volumeBlockGain(block, layer, point.x, point.x * beats);
+            break;
+        case laneFilter:
+            point.v =
+                shapes::filterLevel(shapes::filterBlockAt(block, layer, point.x, point.x * beats).frequency);
+            break;
+        default:
+            if (block.mode != modeNormal)
+            {
+                const auto time = shapes::timeBlockAt(block, layer, beats, point.x);
+                point.v = point.x - time.lag;
+                point.silent = time.gain <= kSilent;
+            }
+            break;
+        }
+    }
 }
 
 void timelineValues(const Pattern& pattern, std::span<double> out) noexcept

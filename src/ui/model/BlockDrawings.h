@@ -27,6 +27,20 @@ std::string glyph(std::string_view modeId, int variant, double beats, int n);
  */
 std::string blockGlyph(std::string_view text, int index, int n);
 
+/** One point of a block's drawing: x across the block (0..1) and v as `glyph` gives it. */
+struct GlyphPoint
+{
+    double x = 0;
+    double v = 0;
+    bool silent = false; // the block plays nothing here
+};
+
+/**
+ * The points of `glyph` and `blockGlyph` for a parsed block lasting `beats` beats in
+ * `layer`, one per element of `out` (x = i / (size − 1)); fewer than two are left as they are.
+ */
+void glyphValues(const Block& block, const Pattern& layer, double beats, std::span<GlyphPoint> out) noexcept;
+
 /**
  * n numbers (n clamped to 1..4096): at (i + 0.5) / n of the pattern, how far behind
  * the input its output plays, in beats, through all of the slot's layers; -1 where the

@@ -2,6 +2,7 @@
 #include "ui/model/Catalog.h"
 #include "ui/model/Clipboard.h"
 #include "ui/model/FactoryPatterns.h"
+#include "ui/model/HostParams.h"
 #include "ui/model/Pattern.h"
 #include "ui/model/PatternText.h"
 
@@ -100,6 +101,8 @@ std::string buildCatalogJson()
     doc["curveFitPoints"] = kCurveFitPoints;
     doc["curveCycleUnit"] = kCurveCycleUnit;
     doc["clipboardPrefix"] = std::string(kClipboardPrefix);
+
+    doc["params"] = Json::parse(hostparams::paramsJson());
 
     Json bank = Json::array();
     for (auto text : defaultBankTexts())

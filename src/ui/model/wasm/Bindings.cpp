@@ -12,11 +12,13 @@
 #include "ui/model/BlockDrawings.h"
 #include "ui/model/Catalog.h"
 #include "ui/model/ChanceText.h"
+#include "ui/model/Clipboard.h"
 #include "ui/model/CurveEdit.h"
 #include "ui/model/CurvesFromPresets.h"
 #include "ui/model/EditOperations.h"
 #include "ui/model/PageJson.h"
 #include "ui/model/RandomPatterns.h"
+#include "ui/model/RulerLabels.h"
 #include "ui/model/ShapeEdit.h"
 #include "ui/model/SpeedBlock.h"
 #include "ui/model/ToolCurves.h"
@@ -118,6 +120,12 @@ std::string catalogDocument()
     return vantrel::catalog::catalogJson();
 }
 
+// The pattern text a clipboard text pastes, "" when it pastes none.
+std::string pastedText(std::string_view clipboard)
+{
+    return vantrel::pasteText(clipboard).value_or(std::string{});
+}
+
 // A typed speed for the page: the speed, or 0 when it is refused.
 double typedSpeed(std::string_view text)
 {
@@ -159,6 +167,8 @@ EMSCRIPTEN_BINDINGS(vantrel_model)
     bind<&vary>("vary");
     bind<&glyph>("glyph");
     bind<&timeline>("timeline");
+    bind<&beatLabel>("beatLabel");
+    bind<&pastedText>("pasteText");
     bind<&chanceLabel>("chanceLabel");
     bind<&typedChance>("typedChance");
     bind<&stepChance>("stepChance");
