@@ -49,8 +49,6 @@ test-sanitizers:
 	cmake --preset tsan
 	cmake --build --preset tsan
 	ctest --preset tsan
-	cmake --preset tsan-host
-	cmake --build --preset tsan-host
 	ctest --preset tsan-host
 
 # The bundle and a short soak under the address and undefined-behaviour sanitizers. Not

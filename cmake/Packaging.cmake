@@ -159,7 +159,7 @@ include(CPack)
 # The packages' tests: built once by the first test (which the others need), then the
 # archive and the Debian package each extracted into a temporary root and checked
 # there; nothing is installed on the machine. Sanitizer builds leave them out.
-if(NOT CMAKE_CXX_FLAGS MATCHES "sanitize")
+if(NOT VANTREL_SANITIZED)
     set(package_tests ${CMAKE_SOURCE_DIR}/tests/package)
     add_test(NAME package_build
              COMMAND ${CMAKE_CPACK_COMMAND} --config ${CMAKE_BINARY_DIR}/CPackConfig.cmake)

@@ -32,7 +32,27 @@ ln -sfn /usr/include/nlohmann "$out/include/nlohmann"
 
 sources=(src/ui/model/*.cpp src/ui/model/wasm/*.cpp)
 newer=$(find src/ui/model scripts/build-model-js.sh -newer "$js" -print -quit 2>/dev/null || echo rebuild)
-if [[ ! -f "$js" || -n "$newer" ]]; then
+
+# Built modules are kept by the hash of everything that goes into them (the model's files,
+# this script, the compiler and the JSON headers), as ccache keeps objects: the second
+# build folder (the tsan build embeds the page too) and a fresh clone on the same machine
+# copy the module instead of compiling it again. VANTREL_MODEL_JS_CACHE= (empty) turns it off.
+cache_dir=${VANTREL_MODEL_JS_CACHE-${XDG_CACHE_HOME:-$HOME/.cache}/vantrel/model-js}
+cached=
+if [[ -n "$cache_dir" ]]; then
+    key=$({
+        find src/ui/model -type f | LC_ALL=C sort | xargs sha256sum
+        sha256sum scripts/build-model-js.sh /usr/include/nlohmann/json.hpp
+        em++ --version | head -n 1
+    } | sha256sum | cut -c1-32)
+    cached=$cache_dir/$key.js
+fi
+
+if [[ -n "$newer" || ! -f "$js" ]] && [[ -n "$cached" && -f "$cached" ]]; then
+    echo "model.js: $js from the cache ($cached)" >&2
+    cp "$cached" "$js.tmp.js"
+    mv "$js.tmp.js" "$js"
+elif [[ ! -f "$js" || -n "$newer" ]]; then
     echo "model.js: building $js" >&2
     # -O3 with link-time optimisation inlines across the model's files as the native build
     # does within them; bulk memory turns the copies and clears of the fixed-size pattern
@@ -43,5 +63,12 @@ if [[ ! -f "$js" || -n "$newer" ]]; then
         -s SINGLE_FILE=1 -s MODULARIZE=1 -s EXPORT_NAME=DezozedOzore -s ALLOW_MEMORY_GROWTH=1 \
         -o "$js.tmp.js"
     mv "$js.tmp.js" "$js"
+    if [[ -n "$cached" ]]; then
+        mkdir -p "$cache_dir"
+        cp "$js" "$cached.tmp.$$"
+        mv "$cached.tmp.$$" "$cached"
+        # The newest twenty modules are enough for a few branches.
+        ls -1t "$cache_dir"/*.js | tail -n +21 | xargs -r rm -f
+    fi
 fi
 echo "$js"
