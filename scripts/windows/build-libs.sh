@@ -82,6 +82,9 @@ cmake_build libjpeg-turbo -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF
 # JUCE's image code reads both, in either order: the typedef is made unconditional (and
 # the same type as rpcndr.h's).
 sed -i 's|^#ifndef __RPCNDR_H__.*$|#if 1 /* always: see build-libs.sh */|' "$prefix/include/jconfig.h"
+# JUCE reads jpeglib.h with JPEG_INTERNALS, which wants the private header Debian's
+# libjpeg-dev installs too.
+cp "$work/libjpeg-turbo/jpegint.h" "$prefix/include/"
 fetch googletest
 cmake_build googletest -DBUILD_GMOCK=ON -Dgtest_force_shared_crt=OFF
 
