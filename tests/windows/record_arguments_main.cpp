@@ -1,5 +1,5 @@
 // Stands in for the user's browser in the link test: writes each argument it was
-// started with, one a line, to the file $VANTREL_RECORD_TO.
+// started with, one a line in UTF-8, to the file $VANTREL_RECORD_TO.
 #include <cstdio>
 #include <cstdlib>
 
@@ -17,11 +17,17 @@ int main()
         return 2;
     int count = 0;
     wchar_t** arguments = ::CommandLineToArgvW(::GetCommandLineW(), &count);
-    FILE* out = _wfopen(to, L"w, ccs=UTF-8");
+    FILE* out = _wfopen(to, L"wb");
     if (out == nullptr || arguments == nullptr)
         return 1;
     for (int i = 1; i < count; ++i)
-        std::fwprintf(out, L"%ls\n", arguments[i]);
+    {
+        char utf8[8192];
+        const int bytes =
+            ::WideCharToMultiByte(CP_UTF8, 0, arguments[i], -1, utf8, sizeof(utf8), nullptr, nullptr);
+        if (bytes > 0)
+            std::fprintf(out, "%s\n", utf8);
+    }
     std::fclose(out);
     ::LocalFree(arguments);
     return 0;

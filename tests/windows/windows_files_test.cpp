@@ -149,13 +149,16 @@ TEST(WindowsFiles, TheWriteLockExcludesAnotherProcessAndAnotherWriterInThisOne)
     EXPECT_EQ(other.getExitCode(), 0u);
 }
 
-/** Points the current user's handler of https links at `command` for one scope. */
+/**
+ * Points the handler of https links at `command` for one scope. Through
+ * HKEY_CLASSES_ROOT: Wine reads the machine's classes only, Windows the user's first.
+ */
 class ScopedHttpsHandler
 {
 public:
     explicit ScopedHttpsHandler(const juce::String& command)
     {
-        ::RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+        ::RegCreateKeyExW(HKEY_CLASSES_ROOT, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
         wchar_t old[2048];
         DWORD size = sizeof(old);
         if (::RegQueryValueExW(key, nullptr, nullptr, nullptr, reinterpret_cast<BYTE*>(old), &size) ==
@@ -174,7 +177,7 @@ public:
     }
 
 private:
-    static constexpr const wchar_t* kKey = L"Software\\Classes\\https\\shell\\open\\command";
+    static constexpr const wchar_t* kKey = L"https\\shell\\open\\command";
 
     void set(const juce::String& value)
     {
