@@ -2,7 +2,7 @@
 SHELL := /bin/bash
 .SHELLFLAGS := -eu -o pipefail -c
 
-.PHONY: deps build package web app test check-layers test-release test-sanitizers test-asan-host test-hosts test-wasm demo bench screens fuzz soak format format-check clean
+.PHONY: deps build windows test-windows package web app test check-layers test-release test-sanitizers test-asan-host test-hosts test-wasm demo bench screens fuzz soak format format-check clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -12,10 +12,31 @@ build: deps
 	cmake --build --preset release
 	bash scripts/build-web.sh
 
+# The Windows VST3 and tools, cross-built with MinGW-w64 into build/windows (the static
+# third-party libraries are built once into ~/.cache/vantrel-mingw).
+WINDOWS_TARGETS ?= Vantrel_VST3 vantrel-render vantrel-model model_tests engine_tests plugin_tests host_tests \
+    windows_files_tests vantrel_record_arguments
+windows: deps
+	bash scripts/windows/install-deps.sh
+	bash scripts/windows/build-libs.sh
+	cmake --preset windows
+	nice cmake --build --preset windows --target $(WINDOWS_TARGETS)
+
+# The Windows build's suites under wine64 and Xvfb, and its renders byte-compared with the
+# Linux tool's. Not part of `make test` (see README).
+test-windows: windows build
+	VANTREL_SHOT_DIR=$(CURDIR)/out/windows xvfb-run -a -s "-screen 0 1280x800x24" ctest --preset windows
+	xvfb-run -a -s "-screen 0 1280x800x24" bash scripts/windows/compare-renders.sh \
+	    build/release/bin/vantrel-render build/windows/bin/vantrel-render.exe out/windows-renders \
+	    build/release/bin/engine_tests build/windows/bin/engine_tests.exe
+
 # What producers install: build/release/packages/Vantrel-<version>-linux-x86_64.tar.gz
 # (per-user install.sh) and vantrel_<version>_amd64.deb, from the release build.
+# With a Windows build present (make windows), also Vantrel-<version>-windows-x86_64.zip.
 package: build
 	cpack --config build/release/CPackConfig.cmake
+	if [ -f build/windows/Vantrel.vst3/Contents/x86_64-win/Vantrel.vst3 ]; then \
+	    bash scripts/windows/package.sh build/windows build/release/packages; fi
 
 # The editor page in an ordinary browser: build/web served on http://127.0.0.1:$(PORT)/.
 PORT ?= 8123

@@ -32,21 +32,30 @@ target_link_libraries(vantrel_juce
         juce::juce_audio_formats
         juce::juce_dsp
     PUBLIC
-        juce::juce_recommended_config_flags
-        # The system libraries juce_add_plugin would link to the target compiling the
-        # modules: curl (the update check), libpng and libjpeg (Debian's JUCE uses them).
-        juce::pkgconfig_JUCE_CURL_LINUX_DEPS
-        juce::pkgconfig_JUCE_IMG_LINUX_DEPS
-        # Debian's JUCE leaves out its bundled codecs and links none of these itself.
-        FLAC vorbisenc vorbisfile vorbis ogg curl)
+        juce::juce_recommended_config_flags)
+if(VANTREL_WINDOWS)
+    # The same codecs and image loaders, built statically for Windows.
+    target_link_libraries(vantrel_juce PUBLIC ${VANTREL_WINDOWS_CODEC_LIBS})
+else()
+    target_link_libraries(vantrel_juce
+        PUBLIC
+            # The system libraries juce_add_plugin would link to the target compiling the
+            # modules: curl (the update check), libpng and libjpeg (Debian's JUCE uses them).
+            juce::pkgconfig_JUCE_CURL_LINUX_DEPS
+            juce::pkgconfig_JUCE_IMG_LINUX_DEPS
+            # Debian's JUCE leaves out its bundled codecs and links none of these itself.
+            FLAC vorbisenc vorbisfile vorbis ogg curl)
+endif()
+# On Windows JUCE reaches the network through WinInet, and there is no JACK.
+set(on_linux $<IF:$<BOOL:${VANTREL_WINDOWS}>,0,1>)
 target_compile_definitions(vantrel_juce PRIVATE
     JUCE_WEB_BROWSER=0
-    JUCE_USE_CURL=1
+    JUCE_USE_CURL=${on_linux}
     JUCE_VST3_CAN_REPLACE_VST2=0
     JUCE_DISPLAY_SPLASH_SCREEN=0
     JUCE_REPORT_APP_USAGE=0
     JUCE_MODAL_LOOPS_PERMITTED=1
-    JUCE_JACK=1
+    JUCE_JACK=${on_linux}
     # Every JUCE source sees the LV2 identity, not only the LV2 wrapper (Debian's
     # JUCE otherwise falls back to the bare product name elsewhere).
     JucePlugin_LV2URI="${VANTREL_LV2_URI}")
@@ -55,11 +64,16 @@ vantrel_pass_on_juce_settings(vantrel_juce)
 add_library(vantrel_juce_hosting STATIC)
 target_link_libraries(vantrel_juce_hosting
     PRIVATE juce::juce_audio_processors
-    PUBLIC juce::juce_recommended_config_flags juce::pkgconfig_JUCE_IMG_LINUX_DEPS ${CMAKE_DL_LIBS})
+    PUBLIC juce::juce_recommended_config_flags)
+if(VANTREL_WINDOWS)
+    target_link_libraries(vantrel_juce_hosting PUBLIC ${VANTREL_WINDOWS_CODEC_LIBS})
+else()
+    target_link_libraries(vantrel_juce_hosting PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS ${CMAKE_DL_LIBS})
+endif()
 target_compile_definitions(vantrel_juce_hosting PRIVATE
     JUCE_STANDALONE_APPLICATION=1
     JUCE_PLUGINHOST_VST3=1
-    JUCE_PLUGINHOST_LV2=1
+    JUCE_PLUGINHOST_LV2=${on_linux}
     JUCE_WEB_BROWSER=0
     JUCE_USE_CURL=0
     JUCE_MODAL_LOOPS_PERMITTED=1

@@ -19,6 +19,11 @@
 #include "ui/model/RandomPatterns.h"
 #include "ui/model/ShapeEdit.h"
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -209,6 +214,11 @@ void usage()
 
 int main(int argc, char** argv)
 {
+#ifdef _WIN32
+    // The answers are JSON lines for scripts: "\n" as on every other system, not "\r\n".
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stdin), _O_BINARY);
+#endif
     std::ios::sync_with_stdio(false);
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && args[0] == "--batch")

@@ -7,6 +7,8 @@
 
 #if defined(__linux__)
 #include <sys/mman.h>
+#elif defined(_WIN32)
+#include <malloc.h>
 #endif
 
 namespace vantrel
@@ -32,6 +34,8 @@ void HugePageBuffer::release() noexcept
 #if defined(__linux__)
     if (block != nullptr)
         munmap(block, blockBytes(length));
+#elif defined(_WIN32)
+    _aligned_free(block);
 #else
     std::free(block);
 #endif
@@ -61,6 +65,11 @@ void HugePageBuffer::allocate(std::size_t count)
     block = reinterpret_cast<float*>(start);
     // Only advice: without large pages the block works the same, a little slower.
     madvise(block, bytes, MADV_HUGEPAGE);
+#elif defined(_WIN32)
+    // Windows has no aligned_alloc; its aligned blocks are freed by _aligned_free.
+    block = static_cast<float*>(_aligned_malloc(bytes, kLargePage));
+    if (block == nullptr)
+        throw std::bad_alloc();
 #else
     block = static_cast<float*>(std::aligned_alloc(kLargePage, bytes));
     if (block == nullptr)

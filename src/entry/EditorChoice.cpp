@@ -1,8 +1,15 @@
 #include "entry/EditorChoice.h"
 
 #include "editor/native/NativeEditorFactory.h"
+
+#ifndef VANTREL_WEB_EDITOR
+#define VANTREL_WEB_EDITOR 1
+#endif
+
+#if VANTREL_WEB_EDITOR
 #include "editor/web/WebEditor.h"
 #include "editor/web/WebViewHost.h"
+#endif
 
 namespace vantrel::EditorChoice
 {
@@ -19,6 +26,9 @@ Kind decide(const juce::String& environmentValue, const std::function<bool()>& w
 
 Kind forThisProcess()
 {
+#if !VANTREL_WEB_EDITOR
+    return Kind::native; // built without a web view (Windows)
+#else
     // A web view given up on in use (it died again right after a restart) is not tried again.
     if (WebEditor::givenUp())
         return Kind::native;
@@ -26,12 +36,15 @@ Kind forThisProcess()
     static const Kind kind = decide(juce::SystemStats::getEnvironmentVariable("VANTREL_EDITOR", {}),
                                     [] { return WebViewHost::probe(); });
     return kind;
+#endif
 }
 
 juce::AudioProcessorEditor* createEditor(ZavidezEdereveva& processor)
 {
+#if VANTREL_WEB_EDITOR
     if (forThisProcess() == Kind::web)
         return new WebEditor(processor, &WebResources::find, &createNativeEditor);
+#endif
     return createNativeEditor(processor);
 }
 

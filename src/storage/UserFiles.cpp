@@ -8,6 +8,11 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+#elif JUCE_WINDOWS
+#ifndef NOMINMAX
+#define NOMINMAX // std::max, not the macro
+#endif
+#include <windows.h>
 #endif
 
 namespace vantrel::UserFiles
@@ -32,6 +37,31 @@ void syncToDisk([[maybe_unused]] const juce::File& file)
         ::fsync(fd);
         ::close(fd);
     }
+#elif JUCE_WINDOWS
+    const HANDLE handle = ::CreateFileW(file.getFullPathName().toWideCharPointer(), GENERIC_WRITE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE)
+    {
+        ::FlushFileBuffers(handle);
+        ::CloseHandle(handle);
+    }
+#endif
+}
+
+// Puts the complete temporary file in the target's place in one step, the old target
+// (if any) replaced.
+bool moveOver(const juce::File& temp, const juce::File& target)
+{
+#if JUCE_WINDOWS
+    // MoveFileEx rather than JUCE's ReplaceFile: ReplaceFile works on the old file's
+    // contents and attributes in several steps and fails where a reader has it open.
+    return ::MoveFileExW(temp.getFullPathName().toWideCharPointer(),
+                         target.getFullPathName().toWideCharPointer(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+#else
+    // replaceFileIn renames over an existing target in one step.
+    return temp.replaceFileIn(target);
 #endif
 }
 
@@ -61,6 +91,23 @@ bool isRunning(int process)
 {
     // EPERM: the process exists but belongs to another user.
     return ::kill(static_cast<pid_t>(process), 0) == 0 || errno == EPERM;
+}
+#elif JUCE_WINDOWS
+int thisProcess()
+{
+    return static_cast<int>(::GetCurrentProcessId());
+}
+
+bool isRunning(int process)
+{
+    const HANDLE handle =
+        ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(process));
+    if (handle == nullptr)
+        return ::GetLastError() == ERROR_ACCESS_DENIED; // exists, but belongs to another user
+    DWORD exitCode = 0;
+    const bool running = ::GetExitCodeProcess(handle, &exitCode) != 0 && exitCode == STILL_ACTIVE;
+    ::CloseHandle(handle);
+    return running;
 }
 #else
 // Without a process id to ask about, every writer counts as running: nothing is removed.
@@ -107,8 +154,7 @@ bool replaceWithText(const juce::File& target, const juce::String& text)
     if (written)
     {
         syncToDisk(temp);
-        // replaceFileIn renames over an existing target in one step.
-        if (temp.replaceFileIn(target))
+        if (moveOver(temp, target))
         {
             removeStaleTemporaries(target);
             return true;
@@ -201,6 +247,54 @@ ScopedWriteLock::~ScopedWriteLock()
 {
     if (descriptor >= 0)
         ::close(descriptor); // closing the file releases the lock
+}
+
+#elif JUCE_WINDOWS
+
+// LockFileEx on a handle of the lock file: the lock belongs to the handle, so two
+// writers in one process exclude each other as two processes do, and the system drops
+// it when the handle closes, or when a writer's process dies.
+ScopedWriteLock::ScopedWriteLock(const juce::File& target, int timeoutMs)
+{
+    const auto dir = target.getParentDirectory();
+    if (!dir.isDirectory() && dir.createDirectory().failed() && !dir.isDirectory())
+        return; // the write cannot succeed either, and reports that itself
+    const HANDLE file =
+        ::CreateFileW(lockFileFor(target).getFullPathName().toWideCharPointer(), GENERIC_READ | GENERIC_WRITE,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                      FILE_ATTRIBUTE_HIDDEN, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return;
+
+    const auto deadline = juce::Time::currentTimeMillis() + std::max(0, timeoutMs);
+    for (;;)
+    {
+        OVERLAPPED whole{};
+        if (::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &whole))
+        {
+            handle = file;
+            return;
+        }
+        if (::GetLastError() != ERROR_LOCK_VIOLATION)
+            break; // a file system without locks: write as before, unserialised
+        if (juce::Time::currentTimeMillis() >= deadline)
+        {
+            othersHoldIt = true;
+            break;
+        }
+        juce::Thread::sleep(2);
+    }
+    ::CloseHandle(file);
+}
+
+ScopedWriteLock::~ScopedWriteLock()
+{
+    if (handle != nullptr)
+    {
+        OVERLAPPED whole{};
+        ::UnlockFileEx(handle, 0, 1, 0, &whole);
+        ::CloseHandle(handle);
+    }
 }
 
 #else

@@ -85,6 +85,8 @@ private:
     bool othersHoldIt = false;
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
     int descriptor = -1; // open, and holding the lock, while the lock is held
+#elif JUCE_WINDOWS
+    void* handle = nullptr; // the lock file's HANDLE, open and locked while the lock is held
 #else
     bool held = false;
     std::unique_ptr<juce::InterProcessLock> processLock;

@@ -34,14 +34,23 @@ juce::File bundle()
 
 juce::File moduleFile()
 {
+#if JUCE_WINDOWS
+    return bundle().getChildFile("Contents/x86_64-win/Vantrel.vst3");
+#else
     return bundle().getChildFile("Contents/x86_64-linux/Vantrel.so");
+#endif
 }
 
 juce::OwnedArray<juce::PluginDescription> scan()
 {
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> found;
+#if JUCE_WINDOWS
+    // JUCE's Windows hosting opens the module file it is given, not the bundle folder.
+    format.findAllTypesForFile(found, moduleFile().getFullPathName());
+#else
     format.findAllTypesForFile(found, bundle().getFullPathName());
+#endif
     return found;
 }
 

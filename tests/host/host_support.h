@@ -12,7 +12,8 @@ namespace vantrel::test
 /** The bundle under test: $VANTREL_BUNDLE when set, else the one this build made. */
 juce::File bundle();
 
-/** The module inside the bundle (Contents/x86_64-linux/Vantrel.so). */
+/** The module inside the bundle (Contents/x86_64-linux/Vantrel.so; Contents/x86_64-win/Vantrel.vst3 on
+ * Windows). */
 juce::File moduleFile();
 
 /** The descriptions a scan of the bundle finds. */
