@@ -3,6 +3,7 @@
 #include "storage/UiSettings.h"
 #include "storage/UserLibrary.h"
 #include "storage/temp_home.h"
+#include "support/host_x_errors.h"
 #include "window_manager_atoms.h"
 
 namespace vantrel::test
@@ -21,6 +22,10 @@ public:
     {
         home = std::make_unique<vantrel::test::TempHome>();
         atoms = std::make_unique<vantrel::test::WindowManagerAtoms>();
+        // The test programs share one X server (ctest runs several at once): a window of
+        // another program can be gone by the time JUCE asks about it, and without a
+        // handler of its own Xlib ends this program on that error.
+        installHostXErrorHandler();
     }
     void TearDown() override
     {

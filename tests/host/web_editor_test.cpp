@@ -4,6 +4,7 @@
 // the page says is read from the editor's debug lines on the error stream.
 #include "host_support.h"
 #include "lv2_support.h"
+#include "support/host_x_errors.h"
 #include "support/message_loop.h"
 #include "support/process_tree.h"
 
@@ -11,7 +12,6 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -58,16 +58,13 @@ juce::var lastReport(const juce::StringArray& lines)
 }
 
 // Readies the test host for the web editor: false without an X display. It installs a
-// host's own X error handler (JUCE installs none inside a host that is no JUCE
-// application), turns on the editor's debug lines and leaves the editor choice to the
+// host's own X error handler, turns on the editor's debug lines and leaves the editor choice to the
 // plug-in, whose first choice is the web editor.
 bool hostReadyForWebEditor()
 {
     if (std::getenv("DISPLAY") == nullptr)
         return false;
-    if (void* x11 = ::dlopen("libX11.so.6", RTLD_NOW))
-        if (auto set = reinterpret_cast<void* (*)(int (*)(void*, void*))>(::dlsym(x11, "XSetErrorHandler")))
-            set([](void*, void*) { return 0; });
+    vantrel::test::installHostXErrorHandler();
     ::setenv("VANTREL_WEB_DEBUG", "1", 1);
     ::unsetenv("VANTREL_EDITOR");
     return true;

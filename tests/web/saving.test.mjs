@@ -51,7 +51,7 @@ test('the browser keeps its library as the plug-in does: names trimmed and cut, 
     const { browserBackend } = await import('../../web/src/backend.mjs');
     const stored = new Map();
     const storage = { getItem: (k) => stored.get(k) ?? null, setItem: (k, v) => stored.set(k, v) };
-    const model = { catalog: { bank: ['1bar|'] }, parse: (text) => ({ text }) };
+    const model = { catalog: { bank: ['1bar|'], params: [] }, parse: (text) => ({ text }) };
     const backend = browserBackend(model, storage);
     for (const name of ['My pattern 10', ' my pattern 2 ', 'My pattern 1', 'MY PATTERN 10', 'x'.repeat(45)])
         await backend.libraryCall('save', 'patterns', name, '1bar|', '');
