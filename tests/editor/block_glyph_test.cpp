@@ -35,4 +35,25 @@ TEST(BlockGlyph, FilterBlocksDrawWhereTheirCutoffGoes)
     }
 }
 
+TEST(BlockGlyph, EveryGlyphStaysInItsBox)
+{
+    // Reads that run past the block (reverse at double speed, a quarter-speed stretch) and
+    // levels at their ends.
+    const char* const texts[] = {
+        "1bar|0+4:reverse:double", "1bar|0+4:reverse:normal", "1bar|0+16:half:quarter",
+        "1bar|0+4:repeat:1/16",    "1bar|0+4:stop:tape",      "1bar|0+4:mute:duck",
+        "1bar|0+16:filter:lpdown",
+    };
+    const juce::Rectangle<float> box(10.0f, 20.0f, 200.0f, 60.0f);
+    for (const char* text : texts)
+    {
+        SCOPED_TRACE(text);
+        const auto layer = vantrel::parsePattern(text);
+        ASSERT_TRUE(layer.has_value());
+        const auto bounds = vantrel::blockGlyph(layer->blocks[0], *layer, 1.0, box).getBounds();
+        EXPECT_GT(bounds.getWidth(), 100.0f); // drawn across the block (a flat line has no height)
+        EXPECT_TRUE(box.expanded(0.01f).contains(bounds)) << bounds.toString();
+    }
+}
+
 } // namespace

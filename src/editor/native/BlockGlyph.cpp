@@ -2,6 +2,7 @@
 
 #include "ui/model/BlockDrawings.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -25,11 +26,13 @@ juce::Path blockGlyph(const Block& block, const Pattern& layer, double beats, ju
                                        static_cast<std::size_t>(level ? kLevelPoints : kTimePoints) + 1);
     glyphValues(block, layer, beats, points);
 
-    // Levels 0..1 sit in the box's middle 70 %; a read position (−1..1 of the block) about its middle line.
+    // Levels 0..1 sit in the box's middle 70 %; a read position (−1..1 of the block) about its
+    // middle line. A read that runs further (a reverse at double speed reads two blocks'
+    // worth) stays on the box's edge, as on the page.
     const float middle = box.getCentreY();
     auto pointAt = [&](const GlyphPoint& p)
     {
-        const double f = level ? p.v * 1.4 - 0.7 : p.v;
+        const double f = level ? p.v * 1.4 - 0.7 : std::clamp(p.v, -1.0, 1.0);
         return juce::Point<float>(box.getX() + static_cast<float>(p.x) * box.getWidth(),
                                   middle - static_cast<float>(f) * box.getHeight() * 0.5f);
     };
