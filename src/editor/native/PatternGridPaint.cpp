@@ -111,14 +111,9 @@ void PatternGrid::paintBlock(juce::Graphics& g, const Pattern& pattern, int inde
                                      std::max(0.0f, r.getHeight() - 50));
     g.setColour(p.ink);
     if (!glyphBox.isEmpty() && r.getWidth() >= 12.0f)
-    {
-        // Fast reverses read further back than the box is high: the glyph stays on its block.
-        const juce::Graphics::ScopedSaveState saved(g);
-        g.reduceClipRegion(r.toNearestInt());
         g.strokePath(blockGlyph(b, pattern, blockBeats, glyphBox),
                      juce::PathStrokeType(glyphBox.getWidth() >= 16.0f ? 4.0f : 2.0f,
                                           juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
-    }
 
     const auto labels = blockLabels(b, r.getWidth() - 14);
     if (lower)
