@@ -43,7 +43,9 @@ if [[ -n "$cache_dir" ]]; then
     key=$({
         find src/ui/model -type f | LC_ALL=C sort | xargs sha256sum
         sha256sum scripts/build-model-js.sh /usr/include/nlohmann/json.hpp
-        em++ --version | head -n 1
+        # sed reads the whole text: head would close the pipe early and em++ fails on
+        # the broken pipe when its version text is long enough to be written in two parts.
+        em++ --version | sed -n 1p
     } | sha256sum | cut -c1-32)
     cached=$cache_dir/$key.js
 fi

@@ -45,7 +45,7 @@ fetch() {
     (cd "$dl" && { apt-get "${apt_private[@]}" source --download-only "$package" >/dev/null 2>&1 ||
         apt-get "${apt_private[@]}" source --download-only "$package/bookworm" >/dev/null; })
     local orig
-    orig=$(ls "$dl"/*.orig.tar.* | head -1)
+    orig=$(ls "$dl"/*.orig.tar.* | sed -n 1p)
     mkdir -p "$work/$package"
     tar -xf "$orig" -C "$work/$package" --strip-components=1
     rm -rf "$dl"
