@@ -21,6 +21,9 @@ function pageOn(slotText, { layer = 0, sel = null } = {}) {
         model,
         cat: model.catalog,
         ui: { sel },
+        tool: { rhythm: null },
+        renders: 0,
+        render: () => ++page.renders,
         S: () => S,
         layer: () => shown,
         setLayer: (l) => (shown = l),
@@ -86,6 +89,38 @@ test('layer actions: what each does to the slot and the shown layer, and when ea
         assert.deepEqual(layersOf(slot()), want.map((t) => model.parse(t).text), `${action} on ${layers.length} showing ${layer}`);
         assert.equal(shown(), wantShown, `${action}: the layer shown after`);
     }
+});
+
+test('a rhythm goes onto the selected Repeat blocks only, as one edit; refused without one', () => {
+    const text = '1bar|0+4:repeat:1/16,8+4:stop:tape,0+4:mute:silent';
+    const all = { start: 0, end: 16 * STEP, lanes: 7 };
+    const cases = [
+        // selection, rhythm typed, taken, blocks after
+        [all, '3 3 2', true, ['custom@0+4', 'mute@0+4', 'stop@8+4']],
+        [all, 'not a rhythm', false, ['mute@0+4', 'repeat@0+4', 'stop@8+4']],
+        [{ start: 8 * STEP, end: 12 * STEP, lanes: 1 }, '3 3 2', false, ['mute@0+4', 'repeat@0+4', 'stop@8+4']],
+        [null, '3 3 2', false, ['mute@0+4', 'repeat@0+4', 'stop@8+4']],
+    ];
+    for (const [sel, typed, taken, want] of cases) {
+        const { page, actions, slot } = pageOn(model.parse(text).text, { sel });
+        assert.equal(actions.applyRhythm(typed), taken, `${typed} on ${JSON.stringify(sel)}`);
+        assert.deepEqual(blocks(slot()), want.sort());
+        assert.equal(page.tool.rhythm, taken ? model.rhythmText(typed) : null, 'the tool keeps the rhythm it drew');
+    }
+    // The drawn block plays the rhythm's curve for its length (one beat).
+    const { actions, slot } = pageOn(model.parse(text).text, { sel: all });
+    actions.applyRhythm('3 3 2');
+    assert.equal(model.parse(slot()).blocks.find((b) => b.lane === 0 && b.start === 0).curve, model.rhythmCurve('3 3 2', 1));
+});
+
+test('an option picked with no block of its kind selected only renders: the tool took it', () => {
+    const { page, actions, slot } = pageOn(model.parse('1bar|0+4:stop:tape').text, { sel: { start: 0, end: 16 * STEP, lanes: 7 } });
+    const before = slot();
+    actions.editSelected('repeat', () => assert.fail('no Repeat block is selected'));
+    assert.equal(slot(), before);
+    assert.equal(page.renders, 1);
+    actions.editSelected('tape', (t, index) => model.setVariant(t, index, 1));
+    assert.equal(model.parse(slot()).blocks[0].variant, 1);
 });
 
 test('the store: a slice changes by fields or by a function, and only a real change is heard', () => {

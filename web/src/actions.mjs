@@ -2,6 +2,7 @@
 // for the same thing (the Delete key and the Delete button, the `{` key and the layer
 // menu), so an intent is written here once and every control calls it; no module sets a
 // hook on the page for another to find.
+import { editEach, kindOf, recurve, selectedBlocks } from './blockkinds.mjs';
 import { layersOf, MAX_LAYERS } from './layers.mjs';
 
 /** How each layer action changes the slot's layers, and which layer shows afterwards. */
@@ -43,15 +44,36 @@ export function layerActionAllowed(action, count, shown) {
 
 /**
  * The page's actions. `page` gives the model, the processor's state (`S`, `layer`,
- * `shownText`), the view state (`ui`) and the setters that send an edit on
- * (`setPattern`, `setSlotText`, `setLayer`); `page.tools` answers for the options row.
+ * `shownText`), the view state (`ui`), the tool (`tool`) and the setters that send an
+ * edit on (`setPattern`, `setSlotText`, `setLayer`, `render`).
  */
 export function createActions(page) {
     const { model, cat } = page;
     const ticks = cat.steps * cat.ticksPerStep;
     const slotText = () => page.S().slots[page.S().slot];
+    const selected = () => selectedBlocks(model.parse(page.shownText()), page.ui.sel);
+    const beatsOf = (b) => (b.length / ticks) * model.parse(page.shownText()).beats;
 
-    return {
+    const actions = {
+        /**
+         * Runs `edit(text, index, block)` on the selected blocks of option kind `kind` and sends the
+         * result as one edit; with none of that kind selected the page only renders (the tool changed).
+         */
+        editSelected(kind, edit) {
+            const blocks = selected().filter((b) => kindOf(b) === kind);
+            if (blocks.length === 0) return page.render();
+            page.setPattern(editEach(model, page.shownText(), blocks, edit));
+        },
+
+        /** Makes rhythm `r` the tool's and draws it into the selected Repeat blocks. */
+        pickRhythm(r) {
+            page.tool.rhythm = r;
+            actions.editSelected('repeat', (text, index, b) => {
+                const curve = model.rhythmCurve(r, beatsOf(b));
+                return curve ? recurve(model, text, b, curve) : text;
+            });
+        },
+
         /** Every block of the shown layer moved by `by` ticks (negative: left), wrapping round the pattern's end. */
         nudge(by) {
             const text = page.shownText();
@@ -85,9 +107,13 @@ export function createActions(page) {
             page.setSlotText(layers.join(';'));
         },
 
-        /** Puts a repeat rhythm on the picked repeat blocks; false when none is picked (the tool then takes it). */
+        /** Puts a repeat rhythm on the selected Repeat blocks; false when none is selected (the tool then takes it). */
         applyRhythm(text) {
-            return page.tools.applyRhythm(text);
+            const r = model.rhythmText(text);
+            if (!r || !selected().some((b) => kindOf(b) === 'repeat')) return false;
+            actions.pickRhythm(r);
+            return true;
         },
     };
+    return actions;
 }

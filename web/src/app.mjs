@@ -199,9 +199,11 @@ async function main() {
         page.chain.render();
         page.row.render();
         page.presets.render();
+        // Stamping and shape editing first follow the pattern and library as they now stand.
+        page.saved.follow();
+        page.shape.follow();
         page.tools.render();
-        page.saved?.render();
-        page.shape?.render();
+        page.saved.render();
         page.requestDraw();
         page.settings.render();
         applySides(document.getElementById('app'), devicePixelRatio);
@@ -236,12 +238,12 @@ async function main() {
     page.header = createHeader(page);
     page.row = createRow(page);
     page.presets = createPresets(page);
-    page.tools = createTools(page);
-    page.namePrompt = createPrompt(page);
     page.saved = createSaved(page);
+    page.shape = createShape(page);
+    page.tools = createTools(page, { saved: page.saved, shape: page.shape });
+    page.namePrompt = createPrompt(page);
     page.loader = createLoader(page);
     page.find = createFind(page);
-    page.shape = createShape(page);
     installKeys(page);
 
     document.addEventListener('pointerdown', (e) => {

@@ -29,12 +29,16 @@ const pointsOf = (curve) => (curve || '').split(/[#@!]/)[0];
 /** A glide's curve text without the keep-pitch mark. */
 const withoutKeep = (curve) => (curve || '').replace(/-k$/, '');
 
-export function createOptions(page) {
+/**
+ * The options row. `sources` are the parts that put options of their own in the row: the saved
+ * blocks (`saved.rowEntries()`: their entries in front, or all the row shows for an own
+ * category) and the shape editing (`shape.rowItems()`: the whole row while a shape is edited).
+ */
+export function createOptions(page, sources) {
     const { model, cat } = page;
     const tool = page.tool;
     const el = document.getElementById('options');
     const modeOf = (id) => cat.modes.find((m) => m.id === id);
-    const TICKS = cat.steps * cat.ticksPerStep;
     let selected = [];
     let userCurve = null; // the name of the user's curve the Custom options show lit, else null
     // More options than fit scroll sideways, with the wheel too.
@@ -51,14 +55,7 @@ export function createOptions(page) {
     const showMore = () => el.classList.toggle('more-right', el.scrollLeft + el.clientWidth < el.scrollWidth - 1);
     const sep = () => Object.assign(document.createElement('span'), { className: 'opt-sep' });
 
-    /** Applies `edit` to the selected blocks of `kind` as one setPattern; renders either way. */
-    function apply(kind, edit) {
-        const blocks = selected.filter((b) => kindOf(b) === kind);
-        if (blocks.length === 0) return page.render();
-        page.setPattern(editEach(model, page.shownText(), blocks, edit));
-    }
-
-    const beatsOf = (b) => (b.length / TICKS) * model.parse(page.shownText()).beats;
+    const apply = (kind, edit) => page.actions.editSelected(kind, edit);
 
     function button(label, on, action, title = '') {
         const b = document.createElement('button');
@@ -172,7 +169,7 @@ export function createOptions(page) {
             apply('custom', (text, index) => model.setCurve(text, index, curve));
         };
         const out = [keepToggle('custom')];
-        if (selected.length === 1 && first) out.push(button('Edit curve', false, () => page.shape?.open(first.index)));
+        if (selected.length === 1 && first) out.push(button('Edit curve', false, () => sources.shape.open(first.index)));
         out.push(sep());
         const userShown = user.find(isShown);
         userCurve = userShown ? userShown.name : null;
@@ -198,14 +195,7 @@ export function createOptions(page) {
         ];
     }
 
-    /** Makes `r` the tool's rhythm and draws it into the selected Repeat blocks. */
-    function pickRhythm(r) {
-        tool.rhythm = r;
-        apply('repeat', (text, index, b) => {
-            const curve = model.rhythmCurve(r, beatsOf(b));
-            return curve ? recurve(model, text, b, curve) : text;
-        });
-    }
+    const pickRhythm = (r) => page.actions.pickRhythm(r);
 
     function repeatOptions(first) {
         const rhythm = first ? rhythmOf(page, first) : tool.rhythm;
@@ -265,13 +255,7 @@ export function createOptions(page) {
     }
 
     return {
-        /** A rhythm picked elsewhere (Find): applied to the selected Repeat blocks; false when there are none. */
-        applyRhythm(text) {
-            const r = model.rhythmText(text);
-            if (!r || !selected.some((b) => kindOf(b) === 'repeat')) return false;
-            pickRhythm(r);
-            return true;
-        },
+        /** Fills the row for the selected blocks `current` in `lane`; gives the row's name when a source names it, else null. */
         render(current, lane) {
             selected = current;
             userCurve = null;
@@ -290,7 +274,10 @@ export function createOptions(page) {
             else if (kind === 'volume') items = shapeOptions(own, 1);
             else if (kind === 'filter') items = shapeOptions(own, 2);
             else if (kind) items = variantButtons(kind, shownVariant(own, kind, true));
-            el.replaceChildren(...items);
+            const saved = sources.saved.rowEntries();
+            const editing = sources.shape.rowItems();
+            if (editing) el.replaceChildren(...editing.items);
+            else el.replaceChildren(...saved.entries, ...(saved.only ? [] : items));
             // Keep the lit option in view.
             const lit = el.querySelector('button.on');
             if (lit && lit.offsetLeft + lit.offsetWidth > el.scrollLeft + el.clientWidth) el.scrollLeft = lit.offsetLeft + lit.offsetWidth - el.clientWidth + 24;
@@ -298,6 +285,7 @@ export function createOptions(page) {
             showMore();
             // "Delete curve" deletes the user's curve lit here.
             page.store.update('options', { userCurve });
+            return editing ? editing.what : saved.what;
         },
     };
 }

@@ -112,55 +112,47 @@ export function createSaved(page) {
         return page.tool.mode === 'start' ? 'stop' : page.tool.mode;
     }
 
-    function render() {
-        followLibrary();
-        const s = stamp();
-        for (const old of tiles.querySelectorAll('.saved-tile')) old.remove();
-        const slice = tiles.querySelector('[data-tool="normal"]'); // every row's Slice tile
-        const insert = (el) => (slice ? tiles.insertBefore(el, slice) : tiles.append(el));
-        const lane = laneCategory();
-        if (lane === null) for (const c of library().blockcats || []) insert(tile(c.name, c.name, c.text));
-        else if (blocksIn(lane).length) insert(tile('Saved', lane, ''));
-        // Stamping takes over from the tool: no other tile is lit meanwhile.
-        if (s) for (const b of tiles.querySelectorAll('button:not(.saved-tile)')) b.classList.remove('on');
+    /** The saved blocks' tiles of the tool row of `lane`: the own categories' for the time lane, "Saved" for the others. */
+    function laneTiles(lane) {
+        if (lane === 0) return (library().blockcats || []).map((c) => tile(c.name, c.name, c.text));
+        const category = lane === 1 ? 'mute' : 'filter';
+        return blocksIn(category).length ? [tile('Saved', category, '')] : [];
+    }
 
-        for (const old of options.querySelectorAll('.saved-entry')) old.remove();
-        for (const hid of options.querySelectorAll('[data-saved-hid]')) {
-            hid.hidden = false;
-            delete hid.dataset.savedHid;
-        }
-        const entries = blocksIn(shownCategory());
-        const first = options.firstChild;
-        for (const entry of entries) {
+    /**
+     * The saved entries the options row shows in front, for the kind it is about; `only` when
+     * they are all it shows (an own category has no tool options), and the row's name while stamping.
+     */
+    function rowEntries() {
+        const s = stamp();
+        const entries = blocksIn(shownCategory()).map((entry) => {
             const b = document.createElement('button');
             b.className = 'saved-entry';
             b.textContent = entry.name;
             b.title = 'Pick, then click a step to stamp them';
             b.classList.toggle('on', !!s && same(s.entries[0].name, entry.name));
             b.addEventListener('click', () => startStamping({ ...entry, category: entry.category || '' }));
-            options.insertBefore(b, first);
-        }
-        if (s) {
-            // An own category has no tool options: its saved entries are all the row shows.
-            const own = (library().blockcats || []).find((c) => c.name === s.category);
-            if (own)
-                for (const other of options.querySelectorAll(':scope > :not(.saved-entry):not([hidden])')) {
-                    other.hidden = true;
-                    other.dataset.savedHid = '';
-                }
-            document.getElementById('what').textContent = own ? own.name : 'Saved';
-        }
+            return b;
+        });
+        if (!s) return { entries, only: false, what: null };
+        const own = (library().blockcats || []).find((c) => c.name === s.category);
+        return { entries, only: !!own, what: own ? own.name : 'Saved' };
+    }
 
+    /** The buttons under the pattern that act on saved things, and the grid's stamping cursor. */
+    function render() {
+        const s = stamp();
         saveBlocks.disabled = !page.ui.sel;
+        const userCurve = page.store.get('options').userCurve;
         if (s) {
             forget.hidden = false;
             forget.textContent = 'Delete curve';
             forget.title = `Delete the saved blocks “${s.entries[0].name}”`;
             forgetShown = true;
-        } else if (page.store.get('options').userCurve) {
+        } else if (userCurve) {
             forget.hidden = false;
             forget.textContent = 'Delete curve';
-            forget.title = `Delete your curve “${page.store.get('options').userCurve}”`;
+            forget.title = `Delete your curve “${userCurve}”`;
             forgetShown = true;
         } else if (forgetShown) {
             forget.hidden = true;
@@ -207,5 +199,10 @@ export function createSaved(page) {
         return model.stamp(text, snippet, landing(tick, model.parseSnippet(snippet).span || 0));
     }
 
-    return { render, startStamping, stopStamping, filledCategories, dropEmptied, stamping: () => !!stamp(), drawCursor, stampedAt, landing };
+    return {
+        follow: followLibrary,
+        tiles: laneTiles,
+        rowEntries,
+        render,
+        startStamping, stopStamping, filledCategories, dropEmptied, stamping: () => !!stamp(), drawCursor, stampedAt, landing };
 }

@@ -40,10 +40,10 @@ function refuse(text) {
     refuse.timer = setTimeout(() => (message.textContent = ''), REFUSED_MS);
 }
 
-export function renderShapeOptions(page, shape) {
+/** The options row's name and buttons for the shape `shape` edits. */
+export function shapeOptions(page, shape) {
     const { model } = page;
     const options = document.getElementById('options');
-    const what = document.getElementById('what');
     const curve = shape.curve();
     const mode = shape.mode();
     const info = model.curveJson(curve, 1);
@@ -52,7 +52,7 @@ export function renderShapeOptions(page, shape) {
     const setOption = (option, value) => shape.apply(model.setCurveOption(curve, mode, option, value));
     const label = (list, value, fallback) => (list.find(([v]) => v === value) || [value, fallback])[1];
 
-    what.textContent = mode === 'custom' ? 'Edit lag' : mode === 'drawn' ? 'Edit volume' : 'Edit filter';
+    const what = mode === 'custom' ? 'Edit lag' : mode === 'drawn' ? 'Edit volume' : 'Edit filter';
 
     // The repeats: note values shorter than the block, or the whole block (no cycle).
     const lengths = REPEATS.filter(([cycle]) => cycle < blockCycles - 1e-9);
@@ -93,7 +93,7 @@ export function renderShapeOptions(page, shape) {
         );
     }
     items.push(button('Save', () => askName(page, options, curve), { title: 'Keep this curve among your curves' }), button('Done', () => shape.close()));
-    options.replaceChildren(...items);
+    return { what, items };
 }
 
 /** A small name field in the row; Enter keeps the curve under the name, Escape drops it. */

@@ -4,7 +4,7 @@
 // `setShape` on the pattern text; a finished drag is committed once, as the grid's are.
 import { blockColour } from './colours.mjs';
 import { bendable, drawShape, POINT, RING, ringOf, shapeFrame } from './shape-draw.mjs';
-import { renderShapeOptions } from './shape-options.mjs';
+import { shapeOptions } from './shape-options.mjs';
 
 const DOUBLE_PRESS_MS = 450;
 const DOUBLE_PRESS_PX = 10;
@@ -453,11 +453,9 @@ export function createShape(page) {
             const { stepV } = grid(f);
             drawShape(ctx, geom, { E, info: inf, frame: f, box: G && G.box, free: G && G.op === 'free' ? G.samples : null, colour, stepV }, page.tokens);
         },
-        render() {
-            follow();
-            if (!E) return;
-            renderShapeOptions(page, shape);
-        },
+        follow,
+        /** The options row while a shape is edited ({what, items}), else null. */
+        rowItems: () => (E ? shapeOptions(page, shape) : null),
         /** Where on the canvas a point, a line's ring or a (t, value) of the open shape lies (for tests and tools). */
         locate({ point, ring, t, v }) {
             if (!E) return null;

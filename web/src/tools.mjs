@@ -18,7 +18,8 @@ export function groupsOf(cat, modeId) {
     return mode ? [...new Set(mode.variants.map((v) => v.group).filter(Boolean))] : [];
 }
 
-export function createTools(page) {
+/** The tool row; `sources` are the saved blocks and the shape editing, which add tiles and options of their own. */
+export function createTools(page, sources) {
     const { cat } = page;
     const tool = page.tool;
     const modeOf = (id) => cat.modes.find((m) => m.id === id);
@@ -47,7 +48,7 @@ export function createTools(page) {
 
     const tiles = document.getElementById('tools');
     const what = document.getElementById('what');
-    const options = createOptions(page);
+    const options = createOptions(page, sources);
     const plays = createPlays(page);
     const wet = createWet(page);
     const deleteButton = document.getElementById('deleteBlocks');
@@ -133,7 +134,6 @@ export function createTools(page) {
     }
 
     return {
-        applyRhythm: (text) => options.applyRhythm(text),
         /** What a drag in `lane` draws: a mode id, "draw", a group, "normal" for Slice, or null for nothing. */
         laneTool(lane) {
             return lane === 0 ? tool.mode : tool.lanes[lane];
@@ -144,9 +144,12 @@ export function createTools(page) {
             // Blocks are picked in the open lane, so its row is the one that shows.
             const lane = page.ui.focus;
             tiles.dataset.lane = String(lane);
-            tiles.replaceChildren(...(lane === 0 ? timeTiles() : laneTiles(lane)));
-            what.textContent = whatName(selected[0], lane);
-            options.render(selected, lane);
+            const own = lane === 0 ? timeTiles() : laneTiles(lane);
+            // Stamping saved blocks takes over from the tool: no tool tile is lit meanwhile.
+            if (sources.saved.stamping()) for (const b of own) b.classList.remove('on');
+            // Saved blocks' tiles stand before Slice, the last tile of every row.
+            tiles.replaceChildren(...own.slice(0, -1), ...sources.saved.tiles(lane), own[own.length - 1]);
+            what.textContent = options.render(selected, lane) ?? whatName(selected[0], lane);
             plays.render(selected);
             wet.render(selected);
             deleteButton.disabled = selected.length === 0;
