@@ -17,7 +17,6 @@ const juce::Identifier kSlot{"Slot"};
 const juce::Identifier kText{"text"};
 const juce::Identifier kChain{"chain"};
 const juce::Identifier kPluginVersion{"pluginVersion"};
-constexpr const char* kDefaultChain = "1x1,2x1";
 const juce::Identifier kParamId{"id"};
 const juce::Identifier kParamValue{"value"};
 
@@ -159,7 +158,7 @@ void ZavidezEdereveva::setStateInformation(const void* data, int size)
         state.removeChild(patterns, nullptr);
     }
     if (!state.hasProperty(kChain))
-        state.setProperty(kChain, kDefaultChain, nullptr);
+        state.setProperty(kChain, juce::String(std::string(kDefaultChain)), nullptr);
     const juce::String chain = state[kChain].toString();
     parameters.replaceState(state);
     storeChain(chain);

@@ -15,6 +15,7 @@
 #include "plugin/PlayHeadReader.h"
 #include "plugin/ZovuvozParams.h"
 #include "storage/UpdateChecker.h"
+#include "ui/model/FactoryPatterns.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -183,7 +184,7 @@ private:
     std::array<Pattern, kSlots> slots;
     int auditionSlot = -1;
     Pattern auditionPatternValue;
-    juce::String chainText{"1x1,2x1"};
+    juce::String chainText{std::string(kDefaultChain)};
 
     SnapshotExchange<PatternSnapshot> snapshots;
     Pattern dryPattern; // an empty layer: played by absent layers and Dry chain steps

@@ -32,9 +32,10 @@ const Json& catalogDoc()
 TEST(CatalogJson, TopLevelKeysInOrder)
 {
     const std::vector<std::string> want{
-        "steps",          "ticksPerStep",   "slots",          "modes",           "lengths",   "categories",
-        "patterns",       "curves",         "rhythms",        "glides",          "curveUnit", "curveMaxLag",
-        "curveMaxPoints", "curveFitPoints", "curveCycleUnit", "clipboardPrefix", "params",    "bank"};
+        "steps",           "ticksPerStep", "slots",          "modes",          "lengths",
+        "categories",      "patterns",     "curves",         "rhythms",        "glides",
+        "curveUnit",       "curveMaxLag",  "curveMaxPoints", "curveFitPoints", "curveCycleUnit",
+        "clipboardPrefix", "params",       "bank",           "defaultChain"};
     const Json& doc = catalogDoc();
     EXPECT_EQ(keysOf(doc), want);
     EXPECT_EQ(doc["steps"], 16);
@@ -94,6 +95,7 @@ TEST(CatalogJson, LibraryListsMatchTheTables)
     ASSERT_EQ(doc["bank"].size(), 12u);
     EXPECT_EQ(doc["bank"][0], "1bar|0+16:half:tape");
     EXPECT_EQ(doc["bank"][11], "1bar|");
+    EXPECT_EQ(doc["defaultChain"], "1x1,2x1");
 
     // Every row is listed, in table order, the bank first.
     const Json& patterns = doc["patterns"];

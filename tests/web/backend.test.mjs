@@ -16,8 +16,9 @@ function memoryStorage() {
     return { getItem: (k) => items.get(k) ?? null, setItem: (k, v) => items.set(k, String(v)) };
 }
 
-test('a preview starts with the parameters at the defaults a new plug-in has', () => {
+test('a preview starts with the parameters and the chain a new plug-in has', () => {
     const { S } = browserBackend(model, memoryStorage());
+    assert.equal(S.chain, '1x1,2x1');
     const params = Object.fromEntries(Object.keys(paramsByPage(model.catalog.params)).map((id) => [id, S[id]]));
     assert.deepEqual(params, {
         mix: 100, smooth: 4, midi: true, sync: 0, held: false, run: false, chainOn: false, retrigger: false,

@@ -137,7 +137,7 @@ export function nativeBackend(bridge, hello, model, frame = (f) => requestAnimat
 /** The starting state in a browser: the catalog's default bank and the parameters' defaults. */
 export function defaultState(cat) {
     return {
-        slots: cat.bank.slice(), slot: 0, ...defaultValues(cat.params), chain: '1x1,2x1', chainStep: -1,
+        slots: cat.bank.slice(), slot: 0, ...defaultValues(cat.params), chain: cat.defaultChain, chainStep: -1,
         preview: false, notices: {}, canUndo: false, canRedo: false,
         update: { available: false, version: '', busy: false }, seq: 0,
     };

@@ -108,6 +108,7 @@ std::string buildCatalogJson()
     for (auto text : defaultBankTexts())
         bank.push_back(canonical(text));
     doc["bank"] = std::move(bank);
+    doc["defaultChain"] = std::string(kDefaultChain);
 
     return doc.dump();
 }

@@ -27,6 +27,9 @@ std::span<const std::string_view> factoryCategories() noexcept;
 /** The texts of the default bank: slot k of a new instance holds entry k. [any thread] */
 std::span<const std::string_view> defaultBankTexts() noexcept;
 
+/** The chain of a new instance, and of a saved state that carries none: slot 1 then slot 2, a bar each. */
+inline constexpr std::string_view kDefaultChain = "1x1,2x1";
+
 /** A row whose text is written, parsed: its index in the table and its pattern. */
 struct FactoryPattern
 {
