@@ -8,6 +8,7 @@ import { createActions, layerActionAllowed } from '../../web/src/actions.mjs';
 import { layersOf, withLayer } from '../../web/src/layers.mjs';
 import { wrapModel } from '../../web/src/model.mjs';
 import { createStore } from '../../web/src/store.mjs';
+import { firstTool } from '../../web/src/tools.mjs';
 
 const modelJs = fileURLToPath(new URL('../../build/web/model.js', import.meta.url));
 const model = wrapModel(await createRequire(import.meta.url)(modelJs)());
@@ -17,11 +18,17 @@ const STEP = model.catalog.ticksPerStep;
 function pageOn(slotText, { layer = 0, sel = null } = {}) {
     const S = { slots: [slotText], slot: 0 };
     let shown = layer;
+    const store = createStore({ view: { sel }, tool: { rhythm: null } });
     const page = {
         model,
         cat: model.catalog,
-        ui: { sel },
-        tool: { rhythm: null },
+        store,
+        get ui() {
+            return store.get('view');
+        },
+        get tool() {
+            return store.get('tool');
+        },
         renders: 0,
         render: () => ++page.renders,
         S: () => S,
@@ -121,6 +128,23 @@ test('an option picked with no block of its kind selected only renders: the tool
     assert.equal(page.renders, 1);
     actions.editSelected('tape', (t, index) => model.setVariant(t, index, 1));
     assert.equal(model.parse(slot()).blocks[0].variant, 1);
+});
+
+test("the tool's actions change what they name and keep the rest; the first tool is the catalog's defaults", () => {
+    const cat = model.catalog;
+    const store = createStore({ tool: firstTool(cat) });
+    const actions = createActions({ model, cat, store });
+    const first = store.get('tool');
+    assert.equal(first.mode, 'repeat');
+    for (const m of cat.modes) assert.equal(first.variants[m.id], m.defaultVariant, m.id);
+    actions.setToolVariant('repeat', 3);
+    actions.setLaneTool(2, 'normal');
+    actions.setTool({ keep: true });
+    const now = store.get('tool');
+    assert.deepEqual(now.variants, { ...first.variants, repeat: 3 });
+    assert.deepEqual(now.lanes, { ...first.lanes, 2: 'normal' });
+    assert.equal(now.keep, true);
+    assert.equal(first.variants.repeat, cat.modes.find((m) => m.id === 'repeat').defaultVariant, 'an earlier value is never changed in place');
 });
 
 test('the store: a slice changes by fields or by a function, and only a real change is heard', () => {

@@ -44,8 +44,8 @@ export function layerActionAllowed(action, count, shown) {
 
 /**
  * The page's actions. `page` gives the model, the processor's state (`S`, `layer`,
- * `shownText`), the view state (`ui`), the tool (`tool`) and the setters that send an
- * edit on (`setPattern`, `setSlotText`, `setLayer`, `render`).
+ * `shownText`), the store (`store`, read through `ui` and `tool`) and the setters that send
+ * an edit on (`setPattern`, `setSlotText`, `setLayer`, `render`).
  */
 export function createActions(page) {
     const { model, cat } = page;
@@ -55,6 +55,21 @@ export function createActions(page) {
     const beatsOf = (b) => (b.length / ticks) * model.parse(page.shownText()).beats;
 
     const actions = {
+        /** Changes the tool's fields (the mode, a lane's pick, an option); the next drag draws with them. */
+        setTool(fields) {
+            page.store.update('tool', fields);
+        },
+
+        /** Makes `variant` the tool's variant of mode `modeId`. */
+        setToolVariant(modeId, variant) {
+            page.store.update('tool', (tool) => ({ ...tool, variants: { ...tool.variants, [modeId]: variant } }));
+        },
+
+        /** What a drag in volume or filter lane `lane` draws: "draw", a shape group, "normal" or null. */
+        setLaneTool(lane, picked) {
+            page.store.update('tool', (tool) => ({ ...tool, lanes: { ...tool.lanes, [lane]: picked } }));
+        },
+
         /**
          * Runs `edit(text, index, block)` on the selected blocks of option kind `kind` and sends the
          * result as one edit; with none of that kind selected the page only renders (the tool changed).
@@ -67,7 +82,7 @@ export function createActions(page) {
 
         /** Makes rhythm `r` the tool's and draws it into the selected Repeat blocks. */
         pickRhythm(r) {
-            page.tool.rhythm = r;
+            actions.setTool({ rhythm: r });
             actions.editSelected('repeat', (text, index, b) => {
                 const curve = model.rhythmCurve(r, beatsOf(b));
                 return curve ? recurve(model, text, b, curve) : text;
@@ -85,7 +100,7 @@ export function createActions(page) {
             let moved = model.parse(model.parse(text).length + '|').text;
             if (model.parseSnippet(head).text) moved = model.stamp(moved, head, right);
             if (model.parseSnippet(tail).text) moved = model.stamp(moved, tail, 0);
-            page.ui.sel = null;
+            page.store.update('view', { sel: null });
             page.setPattern(moved);
         },
 
@@ -94,7 +109,7 @@ export function createActions(page) {
             const sel = page.ui.sel;
             if (!sel) return;
             const text = page.shownText();
-            page.ui.sel = null;
+            page.store.update('view', { sel: null });
             page.setPattern(model.erase(text, sel.start, sel.end, sel.lanes));
         },
 

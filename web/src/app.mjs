@@ -19,7 +19,7 @@ import { applySides } from './sides.mjs';
 import { createSettings } from './settings.mjs';
 import { createShape } from './shape.mjs';
 import { createStore } from './store.mjs';
-import { createTools } from './tools.mjs';
+import { createTools, firstTool } from './tools.mjs';
 import { createFind } from './find.mjs';
 import { createLoader } from './loader.mjs';
 import { createPrompt } from './prompt.mjs';
@@ -86,14 +86,28 @@ async function main() {
     let scale = 1;
     let lastLayerTold = -1;
 
+    // The page's state more than one module reads, each slice changed only through `update`:
+    // the view, the tool and the user curve the options row shows lit.
+    const store = createStore({
+        view: { sel: null, focus: 0, tab: 'patterns', category: cat.categories[0], gateCategory: 'Gates', size: hello.scale || 1, lengthUnit: 'bars' },
+        tool: firstTool(cat),
+        options: { userCurve: null },
+    });
     const page = {
         model,
         cat,
         backend,
         params: paramsByPage(hello.params || cat.params),
         tokens: readTokens(),
-        ui: { sel: null, focus: 0, tab: 'patterns', category: cat.categories[0], gateCategory: 'Gates', size: hello.scale || 1, lengthUnit: 'bars' },
-        tool: { mode: 'repeat', variants: {} },
+        store,
+        /** The view state: what is selected, the open lane, the library's tab and category, the size... */
+        get ui() {
+            return store.get('view');
+        },
+        /** The tool: what a drag draws and with which options. */
+        get tool() {
+            return store.get('tool');
+        },
         G: null,
         head: juce ? hello.play : null,
         peaks: null,
@@ -105,7 +119,7 @@ async function main() {
         },
         setLayer(layer) {
             shownLayers.set(backend.S.slot, layer);
-            page.ui.sel = null;
+            page.store.update('view', { sel: null });
         },
         shownText() {
             return layersOf(backend.S.slots[backend.S.slot])[page.layer()];
@@ -124,9 +138,9 @@ async function main() {
         },
         showSlot(slot) {
             if (page.G) page.grid.cancel();
-            page.ui.sel = null;
+            page.store.update('view', { sel: null });
             const category = page.factoryCategory(backend.S.slots[slot].split(';')[0]);
-            if (category) page.ui.category = category;
+            if (category) page.store.update('view', { category });
             backend.setSlot(slot);
         },
         undo() {
@@ -229,8 +243,6 @@ async function main() {
         backend.ready(report);
     }
 
-    // State more than one module reads: the options row writes which user curve it shows lit.
-    page.store = createStore({ options: { userCurve: null } });
     page.actions = createActions(page);
     page.grid = createGrid(document.getElementById('grid'), page);
     page.settings = createSettings(page, hello);
@@ -255,7 +267,7 @@ async function main() {
     await waitForFonts();
     if (juce) behaveAsEditor();
     const category = page.factoryCategory(page.shownText());
-    if (category) page.ui.category = category;
+    if (category) page.store.update('view', { category });
     addEventListener('resize', () => page.fit());
     page.fit();
     globalThis.vantrelPage = page; // for looking into a running page from the browser's console and tests

@@ -54,9 +54,9 @@ export function createFind(page) {
         b.mode === 'custom' ? model.setCurve(text, index, curve) : keepFields(model.paintCustom(text, b.start, b.start + b.length, curve), b);
 
     function setTool(changes) {
-        page.tool.stamp = null;
+        page.actions.setTool({ stamp: null });
         Object.assign(page.tool, changes);
-        page.ui.sel = null;
+        page.store.update('view', { sel: null });
         page.render();
     }
 

@@ -355,7 +355,7 @@ export function createGrid(canvas, page) {
         if (!G) {
             // Where a pasted snippet lands: the step under the pointer.
             const p = point(event);
-            page.ui.hoverTick = laneAt(p.y) >= 0 ? Math.min(cat.steps - 1, Math.floor(xTick(p.x) / STEP)) * STEP : null;
+            page.store.update('view', { hoverTick: laneAt(p.y) >= 0 ? Math.min(cat.steps - 1, Math.floor(xTick(p.x) / STEP)) * STEP : null });
             if (page.saved && page.saved.stamping()) page.requestDraw(); // the stamp cursor follows
             return;
         }
@@ -396,7 +396,7 @@ export function createGrid(canvas, page) {
             page.render();
             return;
         }
-        page.ui.sel = G.kind === 'stamping' ? null : G.sel || page.ui.sel; // the next click stamps again
+        page.store.update('view', { sel: G.kind === 'stamping' ? null : G.sel || page.ui.sel }); // the next click stamps again
         if (G.preview !== G.original) page.setPattern(G.preview);
         else page.render();
     }
@@ -416,7 +416,7 @@ export function createGrid(canvas, page) {
         if (event.button === 2) {
             if (index >= 0) {
                 const b = blocks[index];
-                page.ui.sel = null;
+                page.store.update('view', { sel: null });
                 page.setPattern(model.erase(text, b.start, b.start + b.length, laneMask(lane)));
             }
             return;
@@ -424,11 +424,11 @@ export function createGrid(canvas, page) {
         if (lane !== page.ui.focus) {
             const now = performance.now();
             if (lastPress.lane === lane && now - lastPress.time < DOUBLE_PRESS_MS) {
-                page.ui.focus = lane;
+                page.store.update('view', { focus: lane });
                 // The options row must talk about the lane now open, so a pick never edits a
                 // block of a lane the user is not looking at: other lanes' blocks leave the selection.
                 const sel = page.ui.sel;
-                if (sel) page.ui.sel = sel.lanes & laneMask(lane) ? { ...sel, lanes: laneMask(lane) } : null;
+                if (sel) page.store.update('view', { sel: sel.lanes & laneMask(lane) ? { ...sel, lanes: laneMask(lane) } : null });
                 refocus();
                 page.render();
             }
@@ -448,7 +448,7 @@ export function createGrid(canvas, page) {
         }
         if (!stamping && !tool && index < 0) {
             // With no tool picked a press only selects and moves.
-            page.ui.sel = null;
+            page.store.update('view', { sel: null });
             page.render();
             return;
         }
@@ -500,7 +500,7 @@ export function createGrid(canvas, page) {
     document.addEventListener('visibilitychange', () => document.hidden && finish(true));
     canvas.addEventListener('contextmenu', (event) => event.preventDefault());
     canvas.addEventListener('pointerleave', () => {
-        page.ui.hoverTick = null;
+        page.store.update('view', { hoverTick: null });
         page.requestDraw();
     });
 

@@ -20,7 +20,7 @@ export function installKeys(page) {
         if (page.saved.stamping()) return page.saved.stopStamping();
         if (page.shape && page.shape.escape()) return;
         if (page.ui.sel) {
-            page.ui.sel = null;
+            page.store.update('view', { sel: null });
             page.render();
         }
     }
@@ -33,7 +33,7 @@ export function installKeys(page) {
     }
 
     const remove = () => page.actions.deleteSelection();
-    const copy = () => withSelection((text, sel) => (page.ui.snippet = model.lift(text, sel.start, sel.end, sel.lanes)));
+    const copy = () => withSelection((text, sel) => page.store.update('view', { snippet: model.lift(text, sel.start, sel.end, sel.lanes) }));
     /** A snippet lands at the step under the pointer, else right after the selection, else at the start. */
     function paste(snippet = page.ui.snippet, atPointer = true) {
         if (!snippet) return;
@@ -41,7 +41,7 @@ export function installKeys(page) {
         const sel = page.ui.sel;
         const hover = atPointer ? page.ui.hoverTick : null;
         const at = hover !== null && hover !== undefined ? hover : sel && sel.end + span <= TICKS ? sel.end : 0;
-        page.ui.sel = { start: at, end: at + span, lanes: sel ? sel.lanes : 7 };
+        page.store.update('view', { sel: { start: at, end: at + span, lanes: sel ? sel.lanes : 7 } });
         page.setPattern(model.stamp(page.shownText(), snippet, at));
     }
 

@@ -17,7 +17,7 @@ export function createLoader(page) {
 
     /** What the grid and the preview show while a tile is hovered. */
     function peek(text) {
-        page.ui.peek = model.parse(text.split(';')[0]).text;
+        page.store.update('view', { peek: model.parse(text.split(';')[0]).text });
         if (!page.backend.native) page.audition(page.ui.peek);
         page.requestDraw();
     }
@@ -46,9 +46,9 @@ export function createLoader(page) {
                 text: p.text,
                 hover: () => peek(p.text),
                 pick: () => {
-                    page.ui.sel = null;
-                    page.ui.tab = 'patterns';
-                    page.ui.category = g.title;
+                    page.store.update('view', { sel: null });
+                    page.store.update('view', { tab: 'patterns' });
+                    page.store.update('view', { category: g.title });
                     page.setPattern(p.text);
                 },
             })),
@@ -65,7 +65,7 @@ export function createLoader(page) {
                 text: g.text,
                 hover: () => peek(withGate(model, cat, page.shownText(), g.text)),
                 pick: () => {
-                    page.ui.sel = null;
+                    page.store.update('view', { sel: null });
                     page.setPattern(withGate(model, cat, page.shownText(), g.text));
                 },
             })),
@@ -103,7 +103,7 @@ export function createLoader(page) {
             onClose: () => {
                 makeRoom(false);
                 if (page.ui.peek === undefined) return;
-                page.ui.peek = undefined;
+                page.store.update('view', { peek: undefined });
                 if (!page.backend.native) page.audition('');
                 page.requestDraw();
             },

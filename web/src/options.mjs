@@ -36,7 +36,7 @@ const withoutKeep = (curve) => (curve || '').replace(/-k$/, '');
  */
 export function createOptions(page, sources) {
     const { model, cat } = page;
-    const tool = page.tool;
+    const { actions } = page;
     const el = document.getElementById('options');
     const modeOf = (id) => cat.modes.find((m) => m.id === id);
     let selected = [];
@@ -71,10 +71,13 @@ export function createOptions(page, sources) {
     /** Picks a variant of `modeId` for the tool and the selected blocks of its kind. */
     function pickVariant(modeId, variant) {
         const kind = kindOfMode(modeId);
-        tool.variants[modeId] = variant;
-        if (kind === 'tape') tool.variants.stop = tool.variants.start = variant;
-        if (kind === 'repeat') tool.rhythm = null;
-        if (kind === 'half') Object.assign(tool, { glide: null, speed: null });
+        actions.setToolVariant(modeId, variant);
+        if (kind === 'tape') {
+            actions.setToolVariant('stop', variant);
+            actions.setToolVariant('start', variant);
+        }
+        if (kind === 'repeat') actions.setTool({ rhythm: null });
+        if (kind === 'half') actions.setTool({ glide: null, speed: null });
         apply(kind, (text, index, b) => {
             const plain = b.mode === 'custom' ? b.from : b.mode;
             if (b.mode === 'custom' || (plain === 'half' && b.typed)) {
@@ -95,7 +98,7 @@ export function createOptions(page, sources) {
     /** The variant a kind shows lit: the first selected block's when it is a plain one, else the tool's. */
     function shownVariant(first, modeId, toolPlain) {
         if (first) return first.mode === 'custom' || first.typed ? -1 : first.variant;
-        return toolPlain ? tool.variants[modeId] : -1;
+        return toolPlain ? page.tool.variants[modeId] : -1;
     }
 
     // Kinds --------------------------------------------------------------------------
@@ -104,11 +107,10 @@ export function createOptions(page, sources) {
     function keepToggle(kind) {
         const pitched = (b) => kindOf(b) === 'half' || kindOf(b) === 'custom';
         const targets = selected.filter(pitched);
-        const allOn = targets.length > 0 ? targets.every((b) => b.keep) : kind === 'custom' ? tool.customKeep : tool.keep;
+        const allOn = targets.length > 0 ? targets.every((b) => b.keep) : kind === 'custom' ? page.tool.customKeep : page.tool.keep;
         return button('Keep pitch', allOn, () => {
             const keep = !allOn;
-            if (kind === 'custom') tool.customKeep = keep;
-            else tool.keep = keep;
+            actions.setTool(kind === 'custom' ? { customKeep: keep } : { keep });
             if (targets.length === 0) return page.render();
             page.setPattern(editEach(model, page.shownText(), targets, (text, index, b) => model.setSpeed(text, index, b.typed ? b.speed : 0, keep)));
         });
@@ -116,9 +118,9 @@ export function createOptions(page, sources) {
 
     function speedOptions(first) {
         const glideOf = (curve) => cat.glides.find((g) => g.text === withoutKeep(curve));
-        const glide = first ? (first.mode === 'custom' ? glideOf(first.curve) : null) : tool.glide ? glideOf(tool.glide) : null;
-        const plain = !first && !tool.glide && tool.speed === null;
-        const typed = first ? (first.typed ? first.speed : null) : tool.glide ? null : tool.speed;
+        const glide = first ? (first.mode === 'custom' ? glideOf(first.curve) : null) : page.tool.glide ? glideOf(page.tool.glide) : null;
+        const plain = !first && !page.tool.glide && page.tool.speed === null;
+        const typed = first ? (first.typed ? first.speed : null) : page.tool.glide ? null : page.tool.speed;
         // The old keep-pitch variant shows as 1/2 with Keep pitch on.
         const keepVariant = modeOf('half').variants.findIndex((v) => v.id === KEEP_VARIANT);
         const shownSpeedVariant = ((v) => (v === keepVariant ? cat.modes.find((m) => m.id === 'half').defaultVariant : v))(
@@ -126,14 +128,13 @@ export function createOptions(page, sources) {
         );
         const glideButton = button(glide ? glide.name : 'Glide ▾', !!glide, (anchor) => {
             const pickGlide = (g) => {
-                tool.glide = g ? g.text : null;
-                tool.mode = 'half';
+                actions.setTool({ glide: g ? g.text : null, mode: 'half' });
                 const time = selected.filter((b) => b.lane === 0);
                 if (time.length === 0) return page.render();
                 page.setPattern(
                     editEach(model, page.shownText(), time, (text, index, b) => {
                         if (g) return recurve(model, text, b, model.glideCurve(g.text, !!b.keep));
-                        return glideOf(b.curve) ? replain(model, text, b, 'half', tool.variants.half) : text;
+                        return glideOf(b.curve) ? replain(model, text, b, 'half', page.tool.variants.half) : text;
                     }),
                 );
             };
@@ -147,11 +148,11 @@ export function createOptions(page, sources) {
             sep(),
             speedField(page, typed, (speed) => {
                 const variant = model.speedVariant(speed);
-                Object.assign(tool, { glide: null, speed: variant >= 0 ? null : speed });
-                if (variant >= 0) tool.variants.half = variant;
-                if (selected.length === 0) tool.mode = 'half';
+                actions.setTool({ glide: null, speed: variant >= 0 ? null : speed });
+                if (variant >= 0) actions.setToolVariant('half', variant);
+                if (selected.length === 0) actions.setTool({ mode: 'half' });
                 apply('half', (text, index, b) => {
-                    const plainText = b.mode === 'custom' ? replain(model, text, b, 'half', tool.variants.half) : text;
+                    const plainText = b.mode === 'custom' ? replain(model, text, b, 'half', page.tool.variants.half) : text;
                     return model.setSpeed(plainText, index, speed, !!b.keep);
                 });
             }),
@@ -160,12 +161,12 @@ export function createOptions(page, sources) {
     }
 
     function customOptions(first) {
-        const shown = first ? first.curve : tool.curve;
+        const shown = first ? first.curve : page.tool.curve;
         const user = (page.backend.library.curves || []).map((c) => ({ name: c.name, text: c.text }));
         const known = [...user, ...cat.curves];
         const isShown = (c) => pointsOf(c.text) === pointsOf(shown);
         const pickCurve = (curve) => {
-            tool.curve = curve;
+            actions.setTool({ curve });
             apply('custom', (text, index) => model.setCurve(text, index, curve));
         };
         const out = [keepToggle('custom')];
@@ -179,12 +180,12 @@ export function createOptions(page, sources) {
     }
 
     function tapeOptions(first) {
-        const shownMode = first ? (first.mode === 'custom' ? first.from : first.mode) : tool.tape;
+        const shownMode = first ? (first.mode === 'custom' ? first.from : first.mode) : page.tool.tape;
         const pickTape = (mode) => {
-            tool.tape = mode;
-            if (tool.mode === 'stop' || tool.mode === 'start' || selected.length === 0) tool.mode = mode;
+            actions.setTool({ tape: mode });
+            if (page.tool.mode === 'stop' || page.tool.mode === 'start' || selected.length === 0) actions.setTool({ mode });
             apply('tape', (text, index, b) =>
-                b.mode === mode ? text : replain(model, text, b, mode, b.mode === 'custom' ? tool.variants[mode] : b.variant),
+                b.mode === mode ? text : replain(model, text, b, mode, b.mode === 'custom' ? page.tool.variants[mode] : b.variant),
             );
         };
         return [
@@ -198,13 +199,13 @@ export function createOptions(page, sources) {
     const pickRhythm = (r) => page.actions.pickRhythm(r);
 
     function repeatOptions(first) {
-        const rhythm = first ? rhythmOf(page, first) : tool.rhythm;
-        const refresh = first ? first.refresh : tool.refresh;
+        const rhythm = first ? rhythmOf(page, first) : page.tool.rhythm;
+        const refresh = first ? first.refresh : page.tool.refresh;
         const saved = (page.backend.library.rhythms || []).map((r) => button(r.text, rhythm === model.rhythmText(r.text), () => pickRhythm(model.rhythmText(r.text))));
         return [
             ...saved,
             ...(saved.length ? [sep()] : []),
-            ...variantButtons('repeat', shownVariant(first, 'repeat', !tool.rhythm)),
+            ...variantButtons('repeat', shownVariant(first, 'repeat', !page.tool.rhythm)),
             sep(),
             button(rhythm ? `Rhythm ${rhythm}` : 'Rhythm', !!rhythm, (anchor) => openRhythm(page, anchor, rhythm, pickRhythm)),
             button(refresh ? `Refresh ${REFRESHES.find(([, v]) => v === refresh)[0].replace('Every ', '')}` : 'Refresh', refresh > 0, (anchor) =>
@@ -212,7 +213,7 @@ export function createOptions(page, sources) {
                     label,
                     on: value === refresh,
                     action: () => {
-                        tool.refresh = value;
+                        actions.setTool({ refresh: value });
                         apply('repeat', (text, index) => model.setRefresh(text, index, value));
                     },
                 })), page.stageScale()),
@@ -225,7 +226,7 @@ export function createOptions(page, sources) {
         const modeId = lane === 1 ? 'mute' : 'filter';
         const kind = lane === 1 ? 'volume' : 'filter';
         const variants = modeOf(modeId).variants;
-        const picked = tool.lanes[lane];
+        const picked = page.tool.lanes[lane];
         let group;
         if (first) {
             const plain = first.mode === modeId;
@@ -236,18 +237,18 @@ export function createOptions(page, sources) {
         const levels = !first && lane === 1 && picked === 'draw';
         if (levels)
             out.push(
-                button('Draw levels', tool.drawLevels, () => {
-                    tool.drawLevels = !tool.drawLevels;
+                button('Draw levels', page.tool.drawLevels, () => {
+                    actions.setTool({ drawLevels: !page.tool.drawLevels });
                     page.render();
                 }),
                 sep(),
             );
-        const shown = first ? (first.mode === modeId ? first.variant : -1) : levels && tool.drawLevels ? -1 : tool.variants[modeId];
+        const shown = first ? (first.mode === modeId ? first.variant : -1) : levels && page.tool.drawLevels ? -1 : page.tool.variants[modeId];
         variants.forEach((v, i) => {
             if (v.group !== group) return;
             out.push(button(shortShapeLabel(v.label, group), shown === i, () => {
-                tool.variants[modeId] = i;
-                if (levels) tool.drawLevels = false;
+                actions.setToolVariant(modeId, i);
+                if (levels) actions.setTool({ drawLevels: false });
                 apply(kind, (text, index, b) => (b.mode === modeId ? model.setVariant(text, index, i) : replain(model, text, b, modeId, i)));
             }, v.label));
         });
@@ -262,7 +263,7 @@ export function createOptions(page, sources) {
             const first = selected[0] || null;
             let kind = null;
             if (first) kind = kindOf(first);
-            else if (lane === 0 && tool.mode && tool.mode !== 'normal') kind = kindOfMode(tool.mode);
+            else if (lane === 0 && page.tool.mode && page.tool.mode !== 'normal') kind = kindOfMode(page.tool.mode);
             else if (lane !== 0) kind = lane === 1 ? 'volume' : 'filter';
             const own = first && kind ? first : null;
             el.dataset.kind = kind || '';

@@ -50,7 +50,7 @@ export function createPresets(page) {
     const applyGate = (gateText) => page.setPattern(withGate(model, cat, page.shownText(), gateText));
 
     function choose(entry) {
-        page.ui.sel = null;
+        page.store.update('view', { sel: null });
         if (page.ui.tab === 'gates') applyGate(entry.text);
         else page.setPattern(entry.text);
     }
@@ -66,8 +66,7 @@ export function createPresets(page) {
                 label: name,
                 on: name === current,
                 action: () => {
-                    if (ui.tab === 'gates') ui.gateCategory = name;
-                    else ui.category = name;
+                    page.store.update('view', ui.tab === 'gates' ? { gateCategory: name } : { category: name });
                     page.render();
                 },
             })),
@@ -76,7 +75,7 @@ export function createPresets(page) {
     });
     for (const tab of document.querySelectorAll('#presetTabs button'))
         tab.addEventListener('click', () => {
-            page.ui.tab = tab.dataset.tab;
+            page.store.update('view', { tab: tab.dataset.tab });
             page.render();
         });
     document.getElementById('presetsDone').addEventListener('click', () => toggle(false));

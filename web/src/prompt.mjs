@@ -259,8 +259,8 @@ export function createPrompt(page) {
             return;
         }
         if (kind === 'gates') return page.libraryCall('save', 'gates', name, text, '');
-        page.ui.tab = 'patterns';
-        page.ui.category = category;
+        page.store.update('view', { tab: 'patterns' });
+        page.store.update('view', { category });
         // "My patterns" is the library's empty category.
         return page.libraryCall('save', 'patterns', name, text, category === MY_PATTERNS ? '' : category);
     }

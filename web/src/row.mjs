@@ -26,7 +26,7 @@ export function createRow(page) {
         const shown = model.parse(page.shownText()).text;
         const at = all.findIndex((p) => model.parse(p.text).text === shown);
         const next = all[(((at < 0 ? (delta > 0 ? -1 : 0) : at) + delta) % all.length + all.length) % all.length];
-        page.ui.sel = null;
+        page.store.update('view', { sel: null });
         page.setPattern(next.text);
     }
     $('prev').addEventListener('click', () => step(-1));
@@ -37,7 +37,7 @@ export function createRow(page) {
         const seed = Math.floor(Math.random() * 2147483647);
         const answer = model[fn](text, page.diceCategory(), seed);
         if (answer !== text) {
-            page.ui.sel = null;
+            page.store.update('view', { sel: null });
             page.setPattern(answer);
         }
     }
@@ -115,7 +115,7 @@ export function createRow(page) {
     const shownBeats = () => model.parse(page.shownText()).beats;
     function showLength() {
         const beats = shownBeats();
-        if (page.ui.lengthUnit === 'bars' && beats % 1 !== 0) page.ui.lengthUnit = 'beats';
+        if (page.ui.lengthUnit === 'bars' && beats % 1 !== 0) page.store.update('view', { lengthUnit: 'beats' });
         lengthInput.value = String(+(beats / unitBeats()).toFixed(2));
         unitButton.textContent = page.ui.lengthUnit;
     }
@@ -153,7 +153,7 @@ export function createRow(page) {
     });
     lengthInput.addEventListener('blur', showLength);
     unitButton.addEventListener('click', () => {
-        page.ui.lengthUnit = page.ui.lengthUnit === 'bars' ? 'beats' : 'bars';
+        page.store.update('view', { lengthUnit: page.ui.lengthUnit === 'bars' ? 'beats' : 'bars' });
         const number = Number(lengthInput.value);
         applyBeats(number * unitBeats());
     });

@@ -20,14 +20,14 @@ export function createSaved(page) {
     const laneCategory = () => (page.ui.focus === 1 ? 'mute' : page.ui.focus === 2 ? 'filter' : null);
 
     function startStamping(entry) {
-        page.tool.stamp = { entries: [entry], category: entry.category };
-        page.ui.sel = null; // the options row shows what is stamped, not a selection
+        page.actions.setTool({ stamp: { entries: [entry], category: entry.category } });
+        page.store.update('view', { sel: null }); // the options row shows what is stamped, not a selection
         page.render();
     }
 
     function stopStamping() {
         if (!page.tool.stamp) return;
-        page.tool.stamp = null;
+        page.actions.setTool({ stamp: null });
         page.render();
     }
 
@@ -52,7 +52,7 @@ export function createSaved(page) {
         const s = stamp();
         if (!s) return;
         const filled = filledCategories();
-        page.tool.stamp = null;
+        page.actions.setTool({ stamp: null });
         await page.libraryCall('remove', 'blocks', s.entries[0].name, '', '');
         await dropEmptied(filled);
     }
@@ -64,7 +64,7 @@ export function createSaved(page) {
     forget.addEventListener('click', () => (stamp() ? forgetStamped() : forgetCurve()));
     // Picking a tool or one of its options ends stamping: the next drag draws again.
     const endOnPick = (event) => {
-        if (event.target.closest('button:not(.saved-tile):not(.saved-entry)')) page.tool.stamp = null;
+        if (event.target.closest('button:not(.saved-tile):not(.saved-entry)')) page.actions.setTool({ stamp: null });
     };
     tiles.addEventListener('click', endOnPick, true);
     options.addEventListener('click', endOnPick, true);
@@ -76,9 +76,9 @@ export function createSaved(page) {
         if (!s) return;
         const entry = s.entries[0];
         const now = (library().blocks || []).find((b) => same(b.name, entry.name));
-        if (!now) page.tool.stamp = null;
+        if (!now) page.actions.setTool({ stamp: null });
         else if (now.text !== entry.text || (now.category || '') !== entry.category)
-            page.tool.stamp = { entries: [{ ...now, category: now.category || '' }], category: now.category || '' };
+            page.actions.setTool({ stamp: { entries: [{ ...now, category: now.category || '' }], category: now.category || '' } });
     }
 
     function tile(label, category, colour) {

@@ -40,8 +40,8 @@ export function createSettings(page, hello) {
     const $ = (id) => document.getElementById(id);
     const backend = page.backend;
     segments($('scaleSegments'), SCALES.map((s) => `${s * 100}%`), async (i) => {
-        page.ui.size = await backend.setScale(SCALES[i]);
-        if (!backend.native) page.ui.size = SCALES[i];
+        page.store.update('view', { size: await backend.setScale(SCALES[i]) });
+        if (!backend.native) page.store.update('view', { size: SCALES[i] });
         page.fit();
     });
     segments($('syncSegments'), segmentLabels(page.params.sync), (i) => backend.setParam('sync', i));
@@ -54,7 +54,7 @@ export function createSettings(page, hello) {
         const update = page.S().update || {};
         if (update.available) backend.download();
         else {
-            page.ui.checked = true;
+            page.store.update('view', { checked: true });
             backend.checkUpdates();
         }
     });

@@ -92,10 +92,10 @@ export function createShape(page) {
             picked: -1,
         };
         if (page.ui.focus !== E.lane) {
-            page.ui.focus = E.lane;
+            page.store.update('view', { focus: E.lane });
             page.grid.refocus();
         }
-        page.ui.sel = { start: E.start, end: E.end, lanes: 1 << E.lane };
+        page.store.update('view', { sel: { start: E.start, end: E.end, lanes: 1 << E.lane } });
         page.render();
         return true;
     }

@@ -18,16 +18,14 @@ export function groupsOf(cat, modeId) {
     return mode ? [...new Set(mode.variants.map((v) => v.group).filter(Boolean))] : [];
 }
 
-/** The tool row; `sources` are the saved blocks and the shape editing, which add tiles and options of their own. */
-export function createTools(page, sources) {
-    const { cat } = page;
-    const tool = page.tool;
+/** The tool a page starts with: Repeat in the time lane, each mode at its default variant. */
+export function firstTool(cat) {
     const modeOf = (id) => cat.modes.find((m) => m.id === id);
-    for (const m of cat.modes) tool.variants[m.id] ??= m.defaultVariant;
-    const groupOfVariant = (modeId, v) => modeOf(modeId)?.variants[v]?.group || '';
-    const firstCurve = cat.curves.length ? cat.curves[0].text : `0~0/${cat.curveUnit}~0`;
-    Object.assign(tool, {
-        mode: tool.mode ?? 'repeat',
+    const variants = Object.fromEntries(cat.modes.map((m) => [m.id, m.defaultVariant]));
+    const groupOf = (modeId) => modeOf(modeId)?.variants[variants[modeId]]?.group || '';
+    return {
+        mode: 'repeat',
+        variants,
         speed: null,
         keep: false,
         glide: null,
@@ -35,16 +33,19 @@ export function createTools(page, sources) {
         rhythm: null,
         customKeep: false,
         drawLevels: true,
-        curve: firstCurve,
+        curve: cat.curves.length ? cat.curves[0].text : `0~0/${cat.curveUnit}~0`,
         tape: 'stop',
         // What the volume and filter lanes draw: "draw" (volume levels), a shape group, "normal" (Slice) or null.
-        lanes: {
-            1: groupOfVariant('mute', tool.variants.mute) === LEVEL ? 'draw' : groupOfVariant('mute', tool.variants.mute),
-            2: groupOfVariant('filter', tool.variants.filter),
-        },
-        ...tool,
-    });
-    tool.stamp ??= null;
+        lanes: { 1: groupOf('mute') === LEVEL ? 'draw' : groupOf('mute'), 2: groupOf('filter') },
+        stamp: null, // the saved blocks a click stamps, while they are picked
+    };
+}
+
+/** The tool row; `sources` are the saved blocks and the shape editing, which add tiles and options of their own. */
+export function createTools(page, sources) {
+    const { cat, actions } = page;
+    const modeOf = (id) => cat.modes.find((m) => m.id === id);
+    const groupOfVariant = (modeId, v) => modeOf(modeId)?.variants[v]?.group || '';
 
     const tiles = document.getElementById('tools');
     const what = document.getElementById('what');
@@ -58,18 +59,18 @@ export function createTools(page, sources) {
 
     /** Picking a tool drops the selection, so the options row shows the tool's own options. */
     function pick(lane, id) {
-        page.ui.sel = null;
+        page.store.update('view', { sel: null });
         if (lane === 0) {
-            if (id === 'stop' || id === 'start') tool.tape = id;
-            tool.mode = tool.mode === id ? null : id;
+            actions.setTool({ ...(id === 'stop' || id === 'start' ? { tape: id } : {}), mode: page.tool.mode === id ? null : id });
         } else {
-            tool.lanes[lane] = tool.lanes[lane] === id ? null : id;
+            const picked = page.tool.lanes[lane] === id ? null : id;
+            actions.setLaneTool(lane, picked);
             // A group's tile draws its picked shape, or the group's first when another group's is picked.
             const modeId = LANE_MODES[lane];
             const group = id === 'draw' ? LEVEL : id;
-            if (tool.lanes[lane] && id !== 'normal' && groupOfVariant(modeId, tool.variants[modeId]) !== group) {
+            if (picked && id !== 'normal' && groupOfVariant(modeId, page.tool.variants[modeId]) !== group) {
                 const first = modeOf(modeId).variants.findIndex((v) => v.group === group);
-                if (first >= 0) tool.variants[modeId] = first;
+                if (first >= 0) actions.setToolVariant(modeId, first);
             }
         }
         page.render();
@@ -83,7 +84,7 @@ export function createTools(page, sources) {
         if (lane === 0) b.dataset.mode = id;
         b.style.setProperty('--tile', colour);
         b.classList.toggle('on', on);
-        b.addEventListener('click', () => pick(lane, id === 'stop' ? tool.tape : id));
+        b.addEventListener('click', () => pick(lane, id === 'stop' ? page.tool.tape : id));
         return b;
     }
 
@@ -92,25 +93,25 @@ export function createTools(page, sources) {
         for (const m of cat.modes) {
             if (!m.tool || m.lane !== 0 || m.id === 'normal' || m.id === 'start') continue;
             if (m.id === 'stop') {
-                const label = tool.tape === 'start' ? 'Tape start' : 'Tape stop';
-                const on = tool.mode === 'stop' || tool.mode === 'start';
-                const b = tile(label, `var(--m-${tool.tape})`, on, 0, 'stop');
-                b.title = modeOf(tool.tape).help || '';
+                const label = page.tool.tape === 'start' ? 'Tape start' : 'Tape stop';
+                const on = page.tool.mode === 'stop' || page.tool.mode === 'start';
+                const b = tile(label, `var(--m-${page.tool.tape})`, on, 0, 'stop');
+                b.title = modeOf(page.tool.tape).help || '';
                 out.push(b);
                 continue;
             }
-            const b = tile(m.label, `var(--m-${m.id}, var(--fg))`, tool.mode === m.id, 0, m.id);
+            const b = tile(m.label, `var(--m-${m.id}, var(--fg))`, page.tool.mode === m.id, 0, m.id);
             b.title = m.help || '';
             out.push(b);
         }
-        out.push(tile('Slice', 'var(--m-normal)', tool.mode === 'normal', 0, 'normal'));
+        out.push(tile('Slice', 'var(--m-normal)', page.tool.mode === 'normal', 0, 'normal'));
         return out;
     }
 
     function laneTiles(lane) {
         const modeId = LANE_MODES[lane];
         const colours = lane === 1 ? VOLUME_GROUPS : FILTER_GROUPS;
-        const picked = tool.lanes[lane];
+        const picked = page.tool.lanes[lane];
         const out = [];
         if (lane === 1) out.push(tile('Draw', colours[LEVEL], picked === 'draw', lane, 'draw'));
         for (const group of groupsOf(cat, modeId))
@@ -128,15 +129,15 @@ export function createTools(page, sources) {
             if (kind === 'filter') return 'Filter';
             return modeOf(kind)?.label || '';
         }
-        if (lane === 0) return tool.mode === 'normal' ? 'Slice' : tool.mode ? modeOf(tool.mode).label : '';
-        const picked = tool.lanes[lane];
+        if (lane === 0) return page.tool.mode === 'normal' ? 'Slice' : page.tool.mode ? modeOf(page.tool.mode).label : '';
+        const picked = page.tool.lanes[lane];
         return picked === 'normal' ? 'Slice' : lane === 1 ? 'Volume' : 'Filter';
     }
 
     return {
         /** What a drag in `lane` draws: a mode id, "draw", a group, "normal" for Slice, or null for nothing. */
         laneTool(lane) {
-            return lane === 0 ? tool.mode : tool.lanes[lane];
+            return lane === 0 ? page.tool.mode : page.tool.lanes[lane];
         },
         paint: (G, original, from, to, pointer) => paintWithTool(page, G, original, from, to, pointer),
         render() {
