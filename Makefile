@@ -22,13 +22,17 @@ windows: deps
 	cmake --preset windows
 	nice cmake --build --preset windows --target $(WINDOWS_TARGETS)
 
-# The Windows build's suites under wine64 and Xvfb, and its renders byte-compared with the
-# Linux tool's. Not part of `make test` (see README).
-test-windows: windows build
+# The Windows build's suites under wine64 and Xvfb, its renders byte-compared with the
+# Linux tool's (which it builds alone, not the whole Linux build), and the zip unpacked
+# and loaded. Not part of `make test` (see README).
+test-windows: windows
+	cmake --preset release
+	cmake --build --preset release --target vantrel-render vantrel-model engine_tests
 	VANTREL_SHOT_DIR=$(CURDIR)/out/windows xvfb-run -a -s "-screen 0 1280x800x24" ctest --preset windows
 	xvfb-run -a -s "-screen 0 1280x800x24" bash scripts/windows/compare-renders.sh \
 	    build/release/bin/vantrel-render build/windows/bin/vantrel-render.exe out/windows-renders \
 	    build/release/bin/engine_tests build/windows/bin/engine_tests.exe
+	xvfb-run -a -s "-screen 0 1280x800x24" bash scripts/windows/test-package.sh build/windows
 
 # What producers install: build/release/packages/Vantrel-<version>-linux-x86_64.tar.gz
 # (per-user install.sh) and vantrel_<version>_amd64.deb, from the release build.

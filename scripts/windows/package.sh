@@ -9,7 +9,13 @@ module=$build/Vantrel.vst3/Contents/x86_64-win/Vantrel.vst3
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 mkdir -p "$out"
 zip=$out/Vantrel-$version-windows-x86_64.zip
-python3 - "$build/Vantrel.vst3" "$zip" "$version" <<'PY'
+# The module is stripped in the package only (as the Linux packages' binaries are): the
+# build's copy keeps its symbols for debugging.
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+cp -r "$build/Vantrel.vst3" "$stage/"
+x86_64-w64-mingw32-strip "$stage/Vantrel.vst3/Contents/x86_64-win/Vantrel.vst3"
+python3 - "$stage/Vantrel.vst3" "$zip" "$version" <<'PY'
 import os, sys, zipfile
 bundle, target, version = sys.argv[1:]
 note = f"""Vantrel {version} for Windows (64-bit VST3)

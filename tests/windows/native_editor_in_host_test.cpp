@@ -51,7 +51,8 @@ juce::Image captureScreen(const RECT& area)
     return image;
 }
 
-bool near(juce::Colour a, juce::Colour b, int tolerance)
+// Not `near`: windows.h defines that name as a macro.
+bool closeTo(juce::Colour a, juce::Colour b, int tolerance)
 {
     return std::abs(a.getRed() - b.getRed()) <= tolerance &&
            std::abs(a.getGreen() - b.getGreen()) <= tolerance &&
@@ -103,14 +104,14 @@ TEST(NativeEditorInHost, OpensInAWindowAndDrawsTheEditor)
                                         juce::Colour(0xff252831), juce::Colour(0xff0e0f12),
                                         juce::Colour(0xff121317), juce::Colour(0xff23262e)};
     EXPECT_TRUE(std::any_of(std::begin(backgrounds), std::end(backgrounds),
-                            [&](juce::Colour c) { return near(c, juce::Colour(dominant->first), 2); }))
+                            [&](juce::Colour c) { return closeTo(c, juce::Colour(dominant->first), 2); }))
         << "dominant colour " << juce::Colour(dominant->first).toDisplayString(false);
     EXPECT_GT(dominant->second / pixels, 0.2);
     EXPECT_LT(counts[juce::Colours::magenta.getARGB()] / pixels, 0.01);
     // Text in the theme's light ink (fonts work under Windows) and antialiased shapes.
     int ink = 0;
     for (const auto& [argb, n] : counts)
-        if (near(juce::Colour(argb), juce::Colour(0xfff2efe8), 12))
+        if (closeTo(juce::Colour(argb), juce::Colour(0xfff2efe8), 12))
             ink += n;
     EXPECT_GT(ink, 200) << "light text pixels";
     EXPECT_GT(counts.size(), 64u) << "distinct colours";
