@@ -205,7 +205,7 @@ int run(const Options& o)
     if (o.show)
         editor->showSlot(*o.show);
     if (o.tool)
-        editor->pickTool(*o.tool);
+        editor->getToolRow().pickTool(*o.tool);
     if (o.select)
         editor->getGrid().selectRange((*o.select)[0], (*o.select)[1], (*o.select)[2]);
     if (o.scale)
@@ -224,10 +224,10 @@ int run(const Options& o)
     else if (o.menu == "more")
     {
         // More is shown only when the tool's variants do not all fit in the row.
-        if (!editor->getMoreButton().isVisible())
+        if (!editor->getToolRow().getMoreButton().isVisible())
             return fail("the shown tool has no More button: all its variants fit in the row "
                         "(pick a tool with more of them)");
-        editor->showVariantMenu();
+        editor->getToolRow().showVariantMenu();
     }
 
     auto image = editor->createComponentSnapshot(editor->getLocalBounds(), true, 1.0f);

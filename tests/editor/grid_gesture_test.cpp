@@ -284,10 +284,10 @@ TEST(GridGestures, EachGestureLeavesItsPatternSelectionAndOneUndoStep)
         h.editor->showSlot(0);
         if (std::string_view(c.tool) == "half")
         {
-            h.editor->pickTool(vantrel::modeMute);
-            h.editor->pickVariant(1); // the Volume tool's variant is now "duck"
+            h.editor->getToolRow().pickTool(vantrel::modeMute);
+            h.editor->getToolRow().pickVariant(1); // the Volume tool's variant is now "duck"
         }
-        h.editor->pickTool(vantrel::catalog::modeIndex(c.tool));
+        h.editor->getToolRow().pickTool(vantrel::catalog::modeIndex(c.tool));
         auto& grid = h.editor->getGrid();
         ASSERT_EQ(grid.getBounds(), juce::Rectangle<int>(280, 110, 740, 232));
         if (*c.select != 0)
@@ -363,7 +363,7 @@ TEST(GridGestures, ADragShowsTheWorkingCopyLiveAndStoresOnlyOnRelease)
                                 0.0f, 0.0f, &grid, &grid, juce::Time(5000), {stepX(14), kUpper},
                                 juce::Time(4000), 1, dragged);
     };
-    h.editor->pickTool(vantrel::modeNormal);
+    h.editor->getToolRow().pickTool(vantrel::modeNormal);
     grid.mouseDown(event(stepX(14), false));
     grid.mouseDrag(event(stepX(15), true));
     EXPECT_TRUE(h.processor.slotPattern(0) == before) << "nothing reaches the processor during the drag";

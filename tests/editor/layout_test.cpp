@@ -47,15 +47,15 @@ TEST(EditorLayout, EveryControlSitsAtItsDesignPosition)
         {&e.getGrid(), {280, 110, 740, 232}},
         {&e.getTimeLine(), {280, 350, 740, 58}},
         // Nine tools across 994 pixels, 2 apart: 108 each and the 6 spare pixels to the first six.
-        {&e.getToolButton(0), {23, 425, 109, 30}},
-        {&e.getToolButton(1), {134, 425, 109, 30}},
-        {&e.getToolButton(2), {245, 425, 109, 30}},
-        {&e.getToolButton(3), {356, 425, 109, 30}},
-        {&e.getToolButton(4), {467, 425, 109, 30}},
-        {&e.getToolButton(5), {578, 425, 109, 30}},
-        {&e.getToolButton(6), {689, 425, 108, 30}},
-        {&e.getToolButton(7), {799, 425, 108, 30}},
-        {&e.getToolButton(8), {909, 425, 108, 30}},
+        {&e.getToolRow().getToolButton(0), {23, 425, 109, 30}},
+        {&e.getToolRow().getToolButton(1), {134, 425, 109, 30}},
+        {&e.getToolRow().getToolButton(2), {245, 425, 109, 30}},
+        {&e.getToolRow().getToolButton(3), {356, 425, 109, 30}},
+        {&e.getToolRow().getToolButton(4), {467, 425, 109, 30}},
+        {&e.getToolRow().getToolButton(5), {578, 425, 109, 30}},
+        {&e.getToolRow().getToolButton(6), {689, 425, 108, 30}},
+        {&e.getToolRow().getToolButton(7), {799, 425, 108, 30}},
+        {&e.getToolRow().getToolButton(8), {909, 425, 108, 30}},
     };
     for (const auto& [control, bounds] : table)
         EXPECT_EQ(control->getBounds(), bounds)
@@ -63,7 +63,7 @@ TEST(EditorLayout, EveryControlSitsAtItsDesignPosition)
     const char* toolTexts[]{"Repeat",  "Speed",  "Reverse", "Scratch", "Tape stop",
                             "Spin up", "Volume", "Filter",  "Erase"};
     for (int i = 0; i < 9; ++i)
-        EXPECT_EQ(e.getToolButton(i).getButtonText(), toolTexts[i]);
+        EXPECT_EQ(e.getToolRow().getToolButton(i).getButtonText(), toolTexts[i]);
 
     // The grid's three bands inside its 740 x 232: time, volume, filter.
     const auto& grid = e.getGrid();

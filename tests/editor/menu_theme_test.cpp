@@ -36,14 +36,14 @@ TEST(EditorMenus, EveryMenuIsDrawnByTheTheme)
     auto& e = *h.editor;
     vantrel::UserLibrary().save(vantrel::UserLibrary::List::patterns, "Mine", "1bar|0+2:repeat:1/16");
     e.setCategory(vantrel::UserLibrary::kMyPatterns);
-    h.click(e.getToolButton(6)); // Volume: more variants than fit, so More shows
-    ASSERT_TRUE(e.getMoreButton().isVisible());
+    h.click(e.getToolRow().getToolButton(6)); // Volume: more variants than fit, so More shows
+    ASSERT_TRUE(e.getToolRow().getMoreButton().isVisible());
 
     const std::vector<std::pair<const char*, std::function<void()>>> menus{
         {"category", [&] { h.click(e.getCategoryButton()); }},
         {"pattern", [&] { h.click(e.getPatternButton()); }},
         {"length", [&] { h.click(e.getLengthButton()); }},
-        {"variants behind More", [&] { h.click(e.getMoreButton()); }},
+        {"variants behind More", [&] { h.click(e.getToolRow().getMoreButton()); }},
         {"delete an own pattern", [&]
          { h.click(e.getPresetList(), juce::Point<int>(40, 13), juce::ModifierKeys::rightButtonModifier); }},
     };

@@ -201,23 +201,23 @@ TEST(VariantMenu, ListsTheShownModesGroupsAndPicksForThatModeOnly)
 {
     EditorHarness h;
     auto& e = *h.editor;
-    e.pickTool(vantrel::modeMute);
+    e.getToolRow().pickTool(vantrel::modeMute);
     juce::StringArray headings;
-    const auto menu = e.buildVariantMenu();
+    const auto menu = e.getToolRow().buildVariantMenu();
     for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
         if (it.getItem().isSectionHeader)
             headings.add(it.getItem().text);
     EXPECT_EQ(headings.joinIntoString("|"), "Level|Fades|Pumps|Gates|Trance & house|Saws & tremolos");
-    const auto items = itemsOf(e.buildVariantMenu());
+    const auto items = itemsOf(e.getToolRow().buildVariantMenu());
     EXPECT_EQ(static_cast<int>(items.size()), vantrel::catalog::variantCount(vantrel::modeMute));
     EXPECT_TRUE(find(items, 1)->ticked) << "the tool's variant";
 
-    e.variantMenuResult(29, vantrel::modeMute); // "Tremolo fast"
-    EXPECT_EQ(e.getToolState().variants[vantrel::modeMute], 28);
-    EXPECT_EQ(e.getVariantButtons().back()->getButtonText(), "Tremolo fast");
-    e.pickTool(vantrel::modeRepeat);
-    e.variantMenuResult(3, vantrel::modeMute); // the menu was built for another mode
-    EXPECT_EQ(e.getToolState().variants[vantrel::modeRepeat], 4);
+    e.getToolRow().variantMenuResult(29, vantrel::modeMute); // "Tremolo fast"
+    EXPECT_EQ(e.getToolRow().getToolState().variants[vantrel::modeMute], 28);
+    EXPECT_EQ(e.getToolRow().getVariantButtons().back()->getButtonText(), "Tremolo fast");
+    e.getToolRow().pickTool(vantrel::modeRepeat);
+    e.getToolRow().variantMenuResult(3, vantrel::modeMute); // the menu was built for another mode
+    EXPECT_EQ(e.getToolRow().getToolState().variants[vantrel::modeRepeat], 4);
 }
 
 TEST(CategoryMenu, CountsOwnPatternsAndSwitchesTheList)

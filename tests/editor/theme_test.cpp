@@ -36,7 +36,7 @@ juce::Colour centreColour(juce::Component& c, juce::Point<int> at)
 TEST(EditorTheme, ThePickedEraseToolIsFilledWithFgAndItsCrossIsInk)
 {
     EditorHarness h;
-    auto& erase = h.editor->getToolButton(8);
+    auto& erase = h.editor->getToolRow().getToolButton(8);
     h.click(erase);
     ASSERT_TRUE(erase.getToggleState());
     EXPECT_EQ(LookAndFeel::buttonFill(erase, false, false), theme::palette().fg);
@@ -45,7 +45,7 @@ TEST(EditorTheme, ThePickedEraseToolIsFilledWithFgAndItsCrossIsInk)
     EXPECT_TRUE(near(centreColour(erase, {18, 15}), theme::palette().ink));
     EXPECT_TRUE(near(centreColour(erase, {4, 4}), theme::palette().fg)) << "the fill";
 
-    auto& repeat = h.editor->getToolButton(0);
+    auto& repeat = h.editor->getToolRow().getToolButton(0);
     EXPECT_FALSE(repeat.getToggleState());
     EXPECT_EQ(LookAndFeel::buttonFill(repeat, false, false), juce::Colours::transparentBlack);
     EXPECT_EQ(LookAndFeel::buttonFill(repeat, true, false), theme::palette().raised.brighter(0.1f));
@@ -56,8 +56,8 @@ TEST(EditorTheme, ThePickedEraseToolIsFilledWithFgAndItsCrossIsInk)
 TEST(EditorTheme, APickedVolumeVariantIsFilledInTheVolumeColourWithInkText)
 {
     EditorHarness h;
-    h.click(h.editor->getToolButton(6));
-    const auto& buttons = h.editor->getVariantButtons();
+    h.click(h.editor->getToolRow().getToolButton(6));
+    const auto& buttons = h.editor->getToolRow().getVariantButtons();
     ASSERT_FALSE(buttons.empty());
     auto& picked = *buttons.front();
     ASSERT_TRUE(picked.getToggleState());

@@ -80,64 +80,7 @@ void ZovuvozEditor::layoutContent()
     grid.setBounds(gridArea);
     timeLine.setBounds(timeLineArea);
 
-    // Tools row: eight buttons inside the well, 2 pixels apart, the spare pixels to the first ones.
-    const int count = static_cast<int>(toolButtons.size());
-    const int across = std::max(0, toolsRow.getWidth() - 6);
-    const int each = (across - 2 * count + 2) / count;
-    const int spare = across - count * (each + 2) + 2;
-    int x = toolsRow.getX() + 3;
-    for (int i = 0; i < count; ++i)
-    {
-        const int w = each + (i < spare ? 1 : 0);
-        toolButtons[static_cast<size_t>(i)].setBounds(x, toolsRow.getY() + 3, w, toolsRow.getHeight() - 6);
-        x += w + 2;
-    }
-
-    layoutVariantRow();
-}
-
-void ZovuvozEditor::layoutVariantRow()
-{
-    auto row = variantRow;
-    if (deleteButton.isVisible())
-    {
-        const int w = std::min(buttonTextWidth(deleteButton.getButtonText()) + 22, row.getWidth());
-        deleteButton.setBounds(row.getRight() - w, row.getY() + 3, w, row.getHeight() - 6);
-        row.setWidth(std::max(0, row.getWidth() - w - 4));
-    }
-
-    std::vector<juce::TextButton*> placed;
-    for (auto& b : variantButtons)
-        placed.push_back(b.get());
-    if (moreButton.isVisible())
-        placed.push_back(&moreButton);
-
-    variantWell = {};
-    const int n = static_cast<int>(placed.size());
-    if (n == 0)
-        return;
-    int sum = 0;
-    for (auto* b : placed)
-        sum += buttonTextWidth(b->getButtonText());
-    int padding = std::min((row.getWidth() - sum - 2 * n - 4) / n, 24);
-    if (padding < 9)
-        padding = 8;
-
-    int x = row.getX() + 3;
-    int right = row.getX();
-    for (auto* b : placed)
-    {
-        int w = buttonTextWidth(b->getButtonText()) + padding;
-        if (w >= 120)
-            w = 120;
-        else if (w < 45)
-            w = 44;
-        b->setBounds(x, row.getY() + 3, std::max(0, std::min(w, row.getRight() - 3 - x)),
-                     row.getHeight() - 6);
-        right = b->getRight();
-        x += w + 2;
-    }
-    variantWell = {row.getX(), row.getY(), std::min(right + 3, row.getRight()) - row.getX(), row.getHeight()};
+    toolRow.setBounds(toolsRow, captionRow, variantRow);
 }
 
 } // namespace vantrel

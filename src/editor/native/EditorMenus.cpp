@@ -1,6 +1,6 @@
-// The header's length menu and the variant row's More menu. Each is built by one
-// function and carried out by another, so that what a result does does not depend on
-// the menu being shown.
+// The header's length menu, built by one function and carried out by another, so that
+// what a result does does not depend on the menu being shown; and the one place every
+// menu of the editor opens.
 #include "editor/native/ZovuvozEditor.h"
 
 #include "ui/model/Catalog.h"
@@ -50,44 +50,6 @@ void ZovuvozEditor::showMenu(juce::PopupMenu menu, const juce::PopupMenu::Option
                            if (self != nullptr)
                                done(result);
                        });
-}
-
-juce::PopupMenu ZovuvozEditor::buildVariantMenu()
-{
-    const auto selected = grid.selectedBlocks();
-    const auto pattern = grid.shownPattern();
-    const int m = shownMode();
-    const int picked = pickedVariant(m, selected, pattern);
-    const int count = catalog::variantCount(m);
-
-    // Groups in order of first appearance; a named group gets a heading.
-    std::vector<std::string_view> groups;
-    for (int k = 0; k < count; ++k)
-        if (std::find(groups.begin(), groups.end(), catalog::variantGroup(m, k)) == groups.end())
-            groups.push_back(catalog::variantGroup(m, k));
-    juce::PopupMenu menu;
-    for (const auto group : groups)
-    {
-        if (!group.empty())
-            menu.addSectionHeader(juce::String(std::string(group)));
-        for (int k = 0; k < count; ++k)
-            if (catalog::variantGroup(m, k) == group)
-                menu.addItem(k + 1, juce::String(std::string(catalog::variantLabel(m, k))), true,
-                             k == picked);
-    }
-    return menu;
-}
-
-void ZovuvozEditor::variantMenuResult(int result, int builtForMode)
-{
-    if (result >= 1 && result <= catalog::variantCount(builtForMode) && shownMode() == builtForMode)
-        pickVariant(result - 1);
-}
-
-void ZovuvozEditor::showVariantMenu()
-{
-    showMenu(buildVariantMenu(), juce::PopupMenu::Options().withTargetComponent(&moreButton),
-             [this, m = shownMode()](int result) { variantMenuResult(result, m); });
 }
 
 } // namespace vantrel

@@ -2,60 +2,12 @@
 // the caption row. The controls draw themselves through the theme.
 #include "editor/native/ZovuvozEditor.h"
 
-#include "ui/model/Catalog.h"
-
 namespace vantrel
 {
-namespace
-{
-
-/** The caption word of a mode's options row. */
-const char* captionOf(int mode)
-{
-    switch (mode)
-    {
-    case modeRepeat:
-        return "Slice";
-    case modeHalf:
-    case modeReverse:
-        return "Speed";
-    case modeMute:
-        return "Shape";
-    case modeScratch:
-        return "Rate";
-    case modeFilter:
-        return "Filter";
-    default:
-        return "Curve";
-    }
-}
-
-juce::String labelAndCaption(int mode)
-{
-    return juce::String(std::string(catalog::mode(mode).label)).toLowerCase() + ": " +
-           juce::String(captionOf(mode)).toLowerCase();
-}
-
-} // namespace
 
 void ZovuvozEditor::Content::paint(juce::Graphics& g)
 {
     editor.paintContent(g);
-}
-
-juce::String ZovuvozEditor::captionText() const
-{
-    const auto selected = grid.selectedBlocks();
-    if (selected.empty())
-    {
-        if (toolState.mode == modeNormal)
-            return "Erase: drag across steps to clear them";
-        return "New " + labelAndCaption(toolState.mode);
-    }
-    const int mode = grid.shownPattern().blocks[static_cast<size_t>(selected.front())].mode;
-    const juce::String lead =
-        selected.size() == 1 ? juce::String("Selected ") : juce::String(selected.size()) + " selected, ";
-    return lead + labelAndCaption(mode);
 }
 
 void ZovuvozEditor::paintContent(juce::Graphics& g)
@@ -100,10 +52,10 @@ void ZovuvozEditor::paintContent(juce::Graphics& g)
 
     drawWell(g, slotStrip.toFloat(), true);
     drawWell(g, toolsRow.toFloat(), false);
-    if (!variantWell.isEmpty())
-        drawWell(g, variantWell.toFloat(), false);
+    if (const auto well = toolRow.getVariantWell(); !well.isEmpty())
+        drawWell(g, well.toFloat(), false);
 
-    drawLabel(g, captionRow.toFloat(), captionText(), juce::Justification::centredLeft);
+    drawLabel(g, captionRow.toFloat(), toolRow.captionText(), juce::Justification::centredLeft);
 }
 
 } // namespace vantrel

@@ -12,35 +12,6 @@
 namespace vantrel
 {
 
-const std::array<ZovuvozEditor::Tool, 9>& ZovuvozEditor::tools()
-{
-    static const std::array<Tool, 9> row{{
-        {modeRepeat, "Repeat"},
-        {modeHalf, "Speed"},
-        {modeReverse, "Reverse"},
-        {modeScratch, "Scratch"},
-        {modeStop, "Tape stop"},
-        {modeStart, "Spin up"},
-        {modeMute, "Volume"},
-        {modeFilter, "Filter"},
-        {modeNormal, "Erase"},
-    }};
-    return row;
-}
-
-juce::String ZovuvozEditor::modeTooltip(int mode)
-{
-    if (mode < 0 || mode >= modeCount)
-        return {};
-    // The catalog's help, the page's tooltip too, after the tool's name.
-    juce::String name(std::string(catalog::mode(mode).label));
-    for (const auto& tool : tools())
-        if (tool.mode == mode)
-            name = tool.text;
-    const juce::String help(std::string(catalog::mode(mode).help));
-    return name + ": " + help.substring(0, 1).toLowerCase() + help.substring(1);
-}
-
 ZovuvozEditor::ZovuvozEditor(ZavidezEdereveva& owner)
     : AudioProcessorEditor(owner), processor(owner), tooltip(this, 600)
 {
@@ -51,7 +22,7 @@ ZovuvozEditor::ZovuvozEditor(ZavidezEdereveva& owner)
     setLookAndFeel(&theme);
     // A click on the editor's own ground takes the keyboard too, so its keys reach it in a host.
     setWantsKeyboardFocus(true);
-    grid.onSelectionChanged = [this] { selectionChanged(); };
+    grid.onSelectionChanged = [this] { toolRow.followSelection(); };
     processor.addChangeListener(this);
     reloadUserPatterns();
     showSlot(processor.getShownSlot());
@@ -88,16 +59,6 @@ void ZovuvozEditor::createControls()
             processor.selectSlot(i);
             showSlot(i);
         };
-    }
-    for (size_t i = 0; i < tools().size(); ++i)
-    {
-        auto& b = toolButtons[i];
-        const auto& tool = tools()[i];
-        b.setButtonText(tool.text);
-        b.setTooltip(modeTooltip(tool.mode));
-        style(b, "mode");
-        b.getProperties().set(modeProperty, tool.mode);
-        b.onClick = [this, mode = tool.mode] { pickTool(mode); };
     }
 
     icon(undoButton, "undo", "Undo");
@@ -151,10 +112,12 @@ void ZovuvozEditor::createControls()
         "Smooth: how long a repeat dips before each jump back. Longer is softer, shorter is punchier.",
         ZovuvozParams::smooth, smoothAttachment);
 
-    style(moreButton, "segment");
-    moreButton.onClick = [this] { showVariantMenu(); };
-    style(deleteButton, "ghost");
-    deleteButton.onClick = [this] { deleteSelectedBlocks(); };
+    toolRow.onEdit = [this](const Pattern& pattern) { storeViewed(pattern); };
+    toolRow.onDelete = [this] { deleteSelectedBlocks(); };
+    toolRow.onToolChanged = [this] { repaint(); };
+    toolRow.showMenu =
+        [this](juce::PopupMenu menu, const juce::PopupMenu::Options& options, std::function<void(int)> done)
+    { showMenu(std::move(menu), options, std::move(done)); };
 }
 
 void ZovuvozEditor::makeWordmark()
@@ -181,12 +144,10 @@ void ZovuvozEditor::addControls()
     content.addAndMakeVisible(timeLine);
     for (auto& b : slotButtons)
         content.addAndMakeVisible(b);
-    for (auto& b : toolButtons)
-        content.addAndMakeVisible(b);
+    toolRow.addButtons();
     for (juce::Component* c : std::initializer_list<juce::Component*>{
              &undoButton, &redoButton, &settingsButton, &categoryButton, &presetList, &saveButton,
-             &previousButton, &patternButton, &nextButton, &lengthButton, &mixSlider, &smoothSlider,
-             &moreButton, &deleteButton})
+             &previousButton, &patternButton, &nextButton, &lengthButton, &mixSlider, &smoothSlider})
         content.addAndMakeVisible(c);
     if (auto* app = processor.getAppInterface())
     {
@@ -197,7 +158,7 @@ void ZovuvozEditor::addControls()
     content.addChildComponent(namePrompt);
 }
 
-// Slots, tools and variants ---------------------------------------------------------
+// Slots and the selection ---------------------------------------------------------
 
 void ZovuvozEditor::showSlot(int n)
 {
@@ -214,73 +175,10 @@ void ZovuvozEditor::showSlot(int n)
     timeLine.repaint();
     for (int i = 0; i < kSlots; ++i)
         slotButtons[static_cast<size_t>(i)].setToggleState(i == n, juce::dontSendNotification);
-    setToolToggles();
-    refreshVariants();
+    toolRow.refresh();
     refreshHeader();
     followCategory(processor.slotPattern(n));
     repaint();
-}
-
-void ZovuvozEditor::setToolToggles()
-{
-    for (size_t i = 0; i < toolButtons.size(); ++i)
-        toolButtons[i].setToggleState(tools()[i].mode == toolState.mode, juce::dontSendNotification);
-}
-
-void ZovuvozEditor::pickTool(int mode)
-{
-    toolState.mode = std::clamp(mode, 0, modeCount - 1);
-    grid.clearSelection();
-    setToolToggles();
-    refreshVariants();
-    repaint();
-}
-
-void ZovuvozEditor::selectionChanged()
-{
-    if (grid.hasSelection())
-    {
-        const auto selected = grid.selectedBlocks();
-        if (!selected.empty())
-            toolState.mode = grid.shownPattern().blocks[static_cast<size_t>(selected.front())].mode;
-    }
-    setToolToggles();
-    refreshVariants();
-    repaint();
-}
-
-int ZovuvozEditor::shownMode() const
-{
-    const auto selected = grid.selectedBlocks();
-    if (selected.empty())
-        return toolState.mode;
-    return grid.shownPattern().blocks[static_cast<size_t>(selected.front())].mode;
-}
-
-int ZovuvozEditor::pickedVariant(int mode, const std::vector<int>& selected, const Pattern& pattern) const
-{
-    if (!selected.empty())
-        return pattern.blocks[static_cast<size_t>(selected.front())].variant;
-    return toolState.variants[static_cast<size_t>(mode)];
-}
-
-void ZovuvozEditor::pickVariant(int k)
-{
-    const auto selected = grid.selectedBlocks();
-    const auto pattern = grid.shownPattern();
-    const int m =
-        selected.empty() ? toolState.mode : pattern.blocks[static_cast<size_t>(selected.front())].mode;
-    toolState.variants[static_cast<size_t>(m)] = k;
-    if (!selected.empty())
-    {
-        auto text = serialisePattern(pattern);
-        for (int index : selected)
-            if (pattern.blocks[static_cast<size_t>(index)].mode == m)
-                text = setVariant(text, index, k);
-        if (auto changed = parsePattern(text))
-            storeViewed(*changed);
-    }
-    refreshVariants();
 }
 
 void ZovuvozEditor::deleteSelectedBlocks()
@@ -367,7 +265,7 @@ void ZovuvozEditor::changeListenerCallback(juce::ChangeBroadcaster*)
     grid.recheckSelection();
     grid.repaint();
     timeLine.repaint();
-    refreshVariants();
+    toolRow.refreshVariants();
     refreshHeader();
     content.repaint();
 }

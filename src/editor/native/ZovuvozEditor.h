@@ -1,6 +1,6 @@
 // The native editor: a 1040 x 540 design scaled by the user's window size, with the
 // header (wordmark, slot strip, undo, redo, settings), the left column, the pattern
-// row, the grid and time line, the tools row, the caption and the variant row.
+// row, the grid and time line, and the tool row (tools, caption, variants).
 //
 // It polls the processor on a 33 ms timer and listens to its change broadcast; every
 // edit copies the viewed slot's pattern, changes the copy with a model operation and
@@ -13,7 +13,7 @@
 #include "editor/native/PresetList.h"
 #include "editor/native/SettingsPanel.h"
 #include "editor/native/TimeLine.h"
-#include "editor/native/ToolState.h"
+#include "editor/native/ToolRow.h"
 #include "editor/native/ZovuvozTheme.h"
 #include "plugin/ZavidezEdereveva.h"
 
@@ -34,16 +34,6 @@ public:
     static constexpr int kDesignHeight = 540;
     static constexpr int kTimerMs = 33;
     static constexpr int kStaleTicks = 7; // a position unchanged this many ticks (about 230 ms) is dropped
-
-    /** The tools row: mode and text, in row order (the tooltip is the mode's help). */
-    struct Tool
-    {
-        int mode;
-        const char* text;
-    };
-    static const std::array<Tool, 9>& tools();
-    /** A mode's tooltip: its tool's text (else its label), ": " and the catalog's help for it. */
-    static juce::String modeTooltip(int mode);
 
     /** The scaled content on which every control lies at its design position. */
     class Content : public juce::Component
@@ -66,14 +56,6 @@ public:
     void refreshHeader();
     /** Loads the previous (d = -1) or next (d = +1) pattern of the user's then the factory's. */
     void stepPattern(int d);
-    /** Sets the variant of the shown mode, and of the selected blocks of that mode. */
-    void pickVariant(int k);
-    /** Picks a tool by mode index. */
-    void pickTool(int mode);
-    /** Erases every selected block's range in its own lane, as one undoable edit. */
-    void deleteSelectedBlocks();
-    /** Decides which variant buttons show, rebuilding them only when their texts change. */
-    void refreshVariants();
     /** Sizes the window by the saved window size. */
     void applyScale();
     /** Sizes the window by `scale` (clamped to 0.75..1.5) without saving it. */
@@ -109,11 +91,6 @@ public:
     juce::PopupMenu buildLengthMenu();
     /** Gives the viewed pattern the chosen named length (item 1..4). */
     void lengthMenuResult(int result);
-    /** The menu of all variants of the shown mode, behind More. */
-    void showVariantMenu();
-    juce::PopupMenu buildVariantMenu();
-    /** Picks variant result - 1 of the mode the menu was built for, while that mode still shows. */
-    void variantMenuResult(int result, int builtForMode);
 
     /** The 33 ms poll: the shown slot, the playhead, undo and redo. */
     void timerCallback() override;
@@ -135,29 +112,18 @@ public:
 
     // Read access for the screenshot tool and the checks ---------------------------
     int getViewedSlot() const noexcept { return viewedSlot; }
-    const ToolState& getToolState() const noexcept { return toolState; }
+    ToolRow& getToolRow() noexcept { return toolRow; }
     int getBrowseIndex() const noexcept { return browseIndex; }
     Content& getContent() noexcept { return content; }
     PatternGrid& getGrid() noexcept { return grid; }
     TimeLine& getTimeLine() noexcept { return timeLine; }
     juce::TextButton& getSlotButton(int i) { return slotButtons[static_cast<size_t>(i)]; }
-    juce::TextButton& getToolButton(int i) { return toolButtons[static_cast<size_t>(i)]; }
     juce::TextButton& getUndoButton() noexcept { return undoButton; }
     juce::TextButton& getRedoButton() noexcept { return redoButton; }
     juce::TextButton& getPatternButton() noexcept { return patternButton; }
     juce::TextButton& getLengthButton() noexcept { return lengthButton; }
-    juce::TextButton& getMoreButton() noexcept { return moreButton; }
-    juce::TextButton& getDeleteButton() noexcept { return deleteButton; }
     /** The standalone app's transport strip; null in a plug-in host. */
     AppTransportStrip* getAppStrip() noexcept { return appStrip.get(); }
-    const std::vector<std::unique_ptr<juce::TextButton>>& getVariantButtons() const noexcept
-    {
-        return variantButtons;
-    }
-    /** The shown mode: the first selected block's, else the tool's. */
-    int shownMode() const;
-    /** The caption row's text. */
-    juce::String captionText() const;
 
 private:
     friend class Content;
@@ -168,15 +134,12 @@ private:
     void addControls();
     void makeWordmark();
     void layoutContent();
-    void layoutVariantRow();
     void paintContent(juce::Graphics& g);
-    void selectionChanged();
-    void setToolToggles();
+    /** Erases every selected block's range in its own lane, as one undoable edit. */
+    void deleteSelectedBlocks();
     void reloadUserPatterns();
     /** The name a pattern shows under: a saved pattern's, a factory one's, "Custom" or "Empty". */
     juce::String patternName(const Pattern& pattern) const;
-    /** The picked variant: the first selected block's, else the tool's for the shown mode. */
-    int pickedVariant(int mode, const std::vector<int>& selected, const Pattern& pattern) const;
     void storeViewed(const Pattern& pattern);
     int presetRowCount() const { return presetList.getNumItems(); }
     void deleteUserPatternFromMenu(const PresetList::Item& item);
@@ -188,12 +151,13 @@ private:
     ZovuvozTheme::LookAndFeel theme;
     Content content{*this};
     juce::TooltipWindow tooltip;
-    ToolState toolState;
-    PatternGrid grid{processor, toolState};
+    // The tool row is built before the grid that reads its tool state; it only keeps
+    // a reference to the grid until then.
+    ToolRow toolRow{content, grid, kDesignWidth};
+    PatternGrid grid{processor, toolRow.getToolState()};
     TimeLine timeLine{processor};
 
     std::array<juce::TextButton, kSlots> slotButtons;
-    std::array<juce::TextButton, 9> toolButtons;
     juce::TextButton undoButton, redoButton, settingsButton;
     juce::TextButton categoryButton, saveButton;
     juce::TextButton previousButton, patternButton, nextButton, lengthButton;
@@ -202,13 +166,11 @@ private:
     PresetList presetList;
     SettingsPanel settingsPanel{processor};
     NamePrompt namePrompt;
-    juce::TextButton moreButton{"More"}, deleteButton{"Delete"};
     std::unique_ptr<AppTransportStrip> appStrip; // only in the standalone app
 
     int viewedSlot = 0;
     int browseIndex = -1;
     juce::String category;
-    std::vector<std::unique_ptr<juce::TextButton>> variantButtons;
     std::unique_ptr<juce::Drawable> wordmark;
 
     /** The user's saved patterns, parsed, in library order. */
@@ -216,7 +178,7 @@ private:
 
     // Layout rectangles (design pixels), computed by the layout and read by the paint.
     juce::Rectangle<int> header, leftColumn, patternRow, gridArea, timeLineArea, toolsRow, captionRow,
-        variantRow, slotStrip, variantWell;
+        variantRow, slotStrip;
 
     // The timer's playhead staleness.
     std::uint32_t lastUpdates = 0;

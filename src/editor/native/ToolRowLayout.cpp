@@ -1,8 +1,12 @@
-// The variant row: which of the shown mode's variants get a button, and the More
-// button for the rest. The picked variant always shows, last when it comes late.
-#include "editor/native/ZovuvozEditor.h"
+// Where the tools row's buttons lie, and the variant row: which of the shown mode's
+// variants get a button, and the More button for the rest. The picked variant always
+// shows, last when it comes late.
+#include "editor/native/ToolRow.h"
 
+#include "editor/native/ZovuvozTheme.h"
 #include "ui/model/Catalog.h"
+
+#include <algorithm>
 
 namespace vantrel
 {
@@ -27,7 +31,7 @@ juce::String variantText(int mode, int k)
 
 } // namespace
 
-void ZovuvozEditor::refreshVariants()
+void ToolRow::refreshVariants()
 {
     const auto selected = grid.selectedBlocks();
     const auto pattern = grid.shownPattern();
@@ -36,7 +40,7 @@ void ZovuvozEditor::refreshVariants()
     const int picked = pickedVariant(m, selected, pattern);
     const int count = catalog::variantCount(m);
 
-    const int contentWidth = std::max(content.getWidth(), kDesignWidth);
+    const int contentWidth = std::max(parent.getWidth(), designWidth);
     const int room = selected.empty() ? contentWidth - 44
                                       : contentWidth - (buttonTextWidth(deleteButton.getButtonText()) + 70);
     const int more = estimated(moreButton.getButtonText());
@@ -74,7 +78,7 @@ void ZovuvozEditor::refreshVariants()
         {
             auto button = std::make_unique<juce::TextButton>(variantText(m, k));
             button->getProperties().set(ZovuvozTheme::styleProperty, "segment");
-            content.addAndMakeVisible(*button);
+            parent.addAndMakeVisible(*button);
             variantButtons.push_back(std::move(button));
         }
     }
@@ -90,7 +94,74 @@ void ZovuvozEditor::refreshVariants()
     moreButton.setVisible(static_cast<int>(chosen.size()) < count);
     deleteButton.setVisible(grid.hasSelection());
     layoutVariantRow();
-    content.repaint(captionRow.getUnion(variantRow));
+    parent.repaint(captionRow.getUnion(variantRow));
+}
+
+void ToolRow::setBounds(juce::Rectangle<int> tools, juce::Rectangle<int> caption,
+                        juce::Rectangle<int> variants)
+{
+    toolsRow = tools;
+    captionRow = caption;
+    variantRow = variants;
+
+    // The tool buttons inside the well, 2 pixels apart, the spare pixels to the first ones.
+    const int count = static_cast<int>(toolButtons.size());
+    const int across = std::max(0, toolsRow.getWidth() - 6);
+    const int each = (across - 2 * count + 2) / count;
+    const int spare = across - count * (each + 2) + 2;
+    int x = toolsRow.getX() + 3;
+    for (int i = 0; i < count; ++i)
+    {
+        const int w = each + (i < spare ? 1 : 0);
+        toolButtons[static_cast<size_t>(i)].setBounds(x, toolsRow.getY() + 3, w, toolsRow.getHeight() - 6);
+        x += w + 2;
+    }
+
+    layoutVariantRow();
+}
+
+void ToolRow::layoutVariantRow()
+{
+    auto row = variantRow;
+    if (deleteButton.isVisible())
+    {
+        const int w = std::min(buttonTextWidth(deleteButton.getButtonText()) + 22, row.getWidth());
+        deleteButton.setBounds(row.getRight() - w, row.getY() + 3, w, row.getHeight() - 6);
+        row.setWidth(std::max(0, row.getWidth() - w - 4));
+    }
+
+    std::vector<juce::TextButton*> placed;
+    for (auto& b : variantButtons)
+        placed.push_back(b.get());
+    if (moreButton.isVisible())
+        placed.push_back(&moreButton);
+
+    variantWell = {};
+    const int n = static_cast<int>(placed.size());
+    if (n == 0)
+        return;
+    int sum = 0;
+    for (auto* b : placed)
+        sum += buttonTextWidth(b->getButtonText());
+    int padding = std::min((row.getWidth() - sum - 2 * n - 4) / n, 24);
+    if (padding < 9)
+        padding = 8;
+
+    int x = row.getX() + 3;
+    int right = row.getX();
+    for (auto* b : placed)
+    {
+        int w = buttonTextWidth(b->getButtonText()) + padding;
+        if (w >= 120)
+            w = 120;
+        else if (w < 45)
+            w = 44;
+        b->setBounds(x, row.getY() + 3, std::max(0, std::min(w, row.getRight() - 3 - x)),
+                     row.getHeight() - 6);
+        right = b->getRight();
+        x += w + 2;
+    }
+    variantWell = {row.getX(), row.getY(), std::min(right + 3, row.getRight()) - row.getX(), row.getHeight()};
 }
 
 } // namespace vantrel
