@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace vantrel
 {
@@ -84,8 +85,9 @@ public:
     {
         const float* ring = data[static_cast<std::size_t>(channel)];
         const auto first = static_cast<std::size_t>((count - 8) & mask);
+        // A copy of a fixed size, done in registers instead of a library call.
         if (count >= 8 && first + 8 <= static_cast<std::size_t>(mask + 1))
-            std::copy(ring + first, ring + first + 8, to);
+            std::memcpy(to, ring + first, sizeof to);
         else
             for (int j = 0; j < 8; ++j)
                 to[j] = stored(channel, count - 8 + j);

@@ -3,6 +3,7 @@
 #include "engine/FlushDenormals.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace vantrel
 {
@@ -13,6 +14,7 @@ void LayerChain::prepare(double rate, int maximumBlock, int channels)
     for (auto& engine : engines)
         engine.prepare(sampleRate, std::max(1, maximumBlock), channels);
     idleSeries = fastestQuietSeries();
+    applied = false;
 }
 
 void LayerChain::reset() noexcept
@@ -23,8 +25,15 @@ void LayerChain::reset() noexcept
 
 void LayerChain::apply(const EngineSettings& settings) noexcept
 {
+    // Applying is idempotent, and the host's parameters seldom move: the same settings
+    // as last time (to the bit, NaNs included) change nothing in any engine.
+    static_assert(sizeof(EngineSettings) == 6 * 4, "compared as plain bytes: no padding");
+    if (applied && std::memcmp(&settings, &lastApplied, sizeof settings) == 0)
+        return;
     for (auto& engine : engines)
         engine.apply(settings);
+    lastApplied = settings;
+    applied = true;
 }
 
 void LayerChain::process(float* const* channels, int numChannels, int numSamples, const Pattern& slot,
@@ -52,7 +61,7 @@ void LayerChain::process(float* const* channels, int numChannels, int numSamples
     // they then take one pass over the block instead of four.
     if (allIdle)
     {
-        LayerEngine::processIdleSeries(engines, idleSeries, channels, numSamples, layers, slotIndex);
+        LayerEngine::processIdleSeries(engines, idleSeries, channels, numSamples, slotIndex);
         return;
     }
     for (int k = 0; k < kLayers; ++k)

@@ -45,7 +45,9 @@ private:
     std::array<LayerEngine, kLayers> engines;
     QuietSeriesFunction idleSeries = portableQuietSeries();
     double sampleRate = 44100.0;
-    Pattern empty; // an absent layer
+    Pattern empty;              // an absent layer
+    EngineSettings lastApplied; // what every engine was last given, once `applied`
+    bool applied = false;
 };
 
 } // namespace vantrel

@@ -322,6 +322,29 @@ bool LayerEngine::startTimeVoice(const BlockInstance& instance, const SongPoint&
     return dipHidesIt;
 }
 
+void LayerEngine::probeChange(std::int64_t d, std::int64_t live, const Pattern& layer) noexcept
+{
+    // Compare where the next block starts reading with where this one will be:
+    // a jump of more than 16 samples is dipped rather than cross-faded.
+    TimeVoice& voice = current();
+    lookahead.probed = true;
+    if (lookahead.next.active)
+    {
+        const SongPoint at = clock.at(lookahead.changeSong);
+        probe.start(voiceStartFor(lookahead.next, at, layer, live + d), voice, context);
+    }
+    else
+        probe.startIdle(live + d);
+    const double jump =
+        probe.lagAt(0.0, context) - voice.lagAt(static_cast<double>(voice.elapsedSamples() + d), context);
+    if (std::abs(jump) > 16.0)
+    {
+        dipPending = true;
+        dipTarget = lookahead.changeSong;
+        dipSpan = voice.isRepeat() ? dipLen : jumpDip;
+    }
+}
+
 float LayerEngine::nextDipGain(std::int64_t song, std::int64_t live, const Pattern& layer) noexcept
 {
     TimeVoice& voice = current();
@@ -330,26 +353,7 @@ float LayerEngine::nextDipGain(std::int64_t song, std::int64_t live, const Patte
 
     const std::int64_t d = lookahead.changeSong == kNoChange ? kNoChange : lookahead.changeSong - song;
     if (!lookahead.probed && d >= 1 && d <= dipLen && !(lookahead.next == voice.instance()))
-    {
-        // Compare where the next block starts reading with where this one will be:
-        // a jump of more than 16 samples is dipped rather than cross-faded.
-        lookahead.probed = true;
-        if (lookahead.next.active)
-        {
-            const SongPoint at = clock.at(lookahead.changeSong);
-            probe.start(voiceStartFor(lookahead.next, at, layer, live + d), voice, context);
-        }
-        else
-            probe.startIdle(live + d);
-        const double jump =
-            probe.lagAt(0.0, context) - voice.lagAt(static_cast<double>(voice.elapsedSamples() + d), context);
-        if (std::abs(jump) > 16.0)
-        {
-            dipPending = true;
-            dipTarget = lookahead.changeSong;
-            dipSpan = voice.isRepeat() ? dipLen : jumpDip;
-        }
-    }
+        probeChange(d, live, layer);
 
     float term = 1.0f;
     if (dipPending)
@@ -401,10 +405,8 @@ void LayerEngine::storePeak() noexcept
     peakLevel = 0.0f;
 }
 
-bool LayerEngine::enterTick(std::int64_t song) noexcept
+bool LayerEngine::enterNewTick(std::int64_t song) noexcept
 {
-    if (song < tickEnd)
-        return false;
     tickPoint = clock.at(song);
     tickEnd = clock.sampleOfTick(tickPoint.absTick() + 1);
     if (tickPoint.absTick() != peakTick)
@@ -427,7 +429,8 @@ bool LayerEngine::begin(int numChannels, int numSamples, const Pattern& layer,
                         const EnginePosition& position) noexcept
 {
     callUsed = std::min({numChannels, channelCount, kMaxChannels});
-    clock.begin(position, numSamples, sampleRate, layer.beats(), capture.written());
+    callBeats = layer.beats();
+    clock.begin(position, numSamples, sampleRate, callBeats, capture.written());
     maps.setPattern(layer);
     lookahead.valid = false;
     // Everything the pattern decides is looked up again at the first sample of a call.
@@ -461,7 +464,7 @@ void LayerEngine::finish(float* const* channels, int numSamples, const Pattern& 
         processFull(channels, callUsed, numSamples, layer, slot, callPlaying);
     }
     lastPlaying = callPlaying;
-    publish(layer, slot, numSamples);
+    publish(slot);
 }
 
 void LayerEngine::processQuiet(float* const* channels, int used, int numSamples, bool playing) noexcept
@@ -532,7 +535,6 @@ void LayerEngine::endQuiet(int numSamples) noexcept
 
 void LayerEngine::processIdleSeries(std::array<LayerEngine, kSeriesLayers>& engines,
                                     QuietSeriesFunction series, float* const* channels, int numSamples,
-                                    const std::array<const Pattern*, kSeriesLayers>& layers,
                                     int slot) noexcept
 {
     const ScopedFlushDenormals noDenormals;
@@ -574,7 +576,7 @@ void LayerEngine::processIdleSeries(std::array<LayerEngine, kSeriesLayers>& engi
         LayerEngine& engine = engines[static_cast<std::size_t>(s)];
         engine.endQuiet(numSamples);
         engine.lastPlaying = engine.callPlaying;
-        engine.publish(*layers[static_cast<std::size_t>(s)], slot, numSamples);
+        engine.publish(slot);
     }
 }
 
@@ -691,10 +693,10 @@ void LayerEngine::processFull(float* const* channels, int used, int numSamples, 
         lastPoint = clock.at(clock.songSample(numSamples - 1));
 }
 
-void LayerEngine::publish(const Pattern& layer, int slot, int /*numSamples*/) noexcept
+void LayerEngine::publish(int slot) noexcept
 {
     display.playing.store(lastPlaying, std::memory_order_relaxed);
-    const double length = layer.beats();
+    const double length = callBeats;
     if (length != publishedLength)
     {
         publishedLength = length;

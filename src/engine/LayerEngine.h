@@ -91,8 +91,7 @@ public:
      * Every engine began the call with the same channels and samples. [audio thread]
      */
     static void processIdleSeries(std::array<LayerEngine, kSeriesLayers>& engines, QuietSeriesFunction series,
-                                  float* const* channels, int numSamples,
-                                  const std::array<const Pattern*, kSeriesLayers>& layers, int slot) noexcept;
+                                  float* const* channels, int numSamples, int slot) noexcept;
 
     /** Values the editors poll. [any thread] */
     const EnginePublished& published() const noexcept { return display; }
@@ -126,16 +125,21 @@ private:
     bool startTimeVoice(const BlockInstance& instance, const SongPoint& point, std::int64_t song,
                         std::int64_t live, const Pattern& layer) noexcept;
     float nextDipGain(std::int64_t song, std::int64_t live, const Pattern& layer) noexcept;
+    /** Decides, once per change ahead, whether the jump to it is dipped; d samples before it. */
+    [[gnu::noinline]] void probeChange(std::int64_t d, std::int64_t live, const Pattern& layer) noexcept;
     void followVolumeLane(const BlockInstance& instance, const SongPoint& point, const Pattern& layer,
                           bool timeRestartedWithoutCrossfade) noexcept;
     void storePeak() noexcept;
-    bool enterTick(std::int64_t song) noexcept;
+    /** Moves on to the tick of `song` when it lies past the current one; true if it did. */
+    bool enterTick(std::int64_t song) noexcept { return song >= tickEnd && enterNewTick(song); }
+    bool enterNewTick(std::int64_t song) noexcept;
     void processQuiet(float* const* channels, int used, int numSamples, bool playing) noexcept;
     int quietRunEnd(int i, int numSamples) noexcept;
     void endQuiet(int numSamples) noexcept;
     void processFull(float* const* channels, int used, int numSamples, const Pattern& layer, int slot,
                      bool playing) noexcept;
-    void publish(const Pattern& layer, int slot, int numSamples) noexcept;
+    /** Publishes the call's values; the layer's length is the one begin() took. */
+    void publish(int slot) noexcept;
 
     TimeVoice& current() noexcept { return voices[static_cast<std::size_t>(currentVoice)]; }
     TimeVoice& outgoing() noexcept { return voices[static_cast<std::size_t>(1 - currentVoice)]; }
@@ -144,6 +148,7 @@ private:
     int channelCount = 1;
     // The call begun: channels used, transport rolling, and the idle path taken.
     int callUsed = 0;
+    double callBeats = 4.0; // the layer's length in beats
     bool callPlaying = false;
     bool callQuiet = false;
     int maxBlock = 512;

@@ -52,13 +52,20 @@ public:
     /** Takes the newest snapshot and marks it in use until the next call. [audio thread] */
     const Snapshot* acquire() noexcept
     {
-        Snapshot* p = nullptr;
-        do
+        Snapshot* p = published.load(std::memory_order_seq_cst);
+        // Still the one announced last time: `inUse` already keeps it alive, and the
+        // locked exchange (a full barrier, on every host block) is not needed.
+        if (p == announced)
+            return p;
+        for (;;)
         {
-            p = published.load(std::memory_order_seq_cst);
             inUse.exchange(p, std::memory_order_seq_cst);
-        } while (published.load(std::memory_order_seq_cst) != p);
-        return p;
+            announced = p;
+            Snapshot* again = published.load(std::memory_order_seq_cst);
+            if (again == p)
+                return p;
+            p = again;
+        }
     }
 
     /** The newest published snapshot, for the writer's own reading. [message thread] */
@@ -70,6 +77,7 @@ public:
 private:
     std::atomic<Snapshot*> published{nullptr};
     std::atomic<Snapshot*> inUse{nullptr};
+    Snapshot* announced = nullptr; // what the reader last stored in inUse; the reader's own
     std::vector<std::unique_ptr<Snapshot>> retired;
 };
 

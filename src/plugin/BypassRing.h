@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace vantrel
 {
@@ -28,9 +29,16 @@ public:
     {
         const int used = std::min(channels, 2);
         const int first = std::max(0, numSamples - kLength);
+        // At most 32 samples, in two straight copies: up to the ring's end, then from its start.
+        const int count = numSamples - first;
+        const int at = (position + first) % kLength;
+        const int head = std::min(count, kLength - at);
         for (int ch = 0; ch < used; ++ch)
-            for (int i = first; i < numSamples; ++i)
-                ring[static_cast<size_t>(ch)][static_cast<size_t>((position + i) % kLength)] = input[ch][i];
+        {
+            float* line = ring[static_cast<size_t>(ch)].data();
+            std::memcpy(line + at, input[ch] + first, sizeof(float) * static_cast<size_t>(head));
+            std::memcpy(line, input[ch] + first + head, sizeof(float) * static_cast<size_t>(count - head));
+        }
         advance(numSamples);
     }
 

@@ -127,7 +127,9 @@ double stopBase(double startProgress, double power) noexcept
 ReadPoint stopAt(double t, double blockSamples, double startProgress, double power, double base) noexcept
 {
     const double c = std::clamp(t / blockSamples + startProgress, 0.0, 1.0);
-    const double cp = std::pow(c, power);
+    // Turntable's power is exactly 1, where pow() gives c itself: skip the library call
+    // that the other variants need on every sample.
+    const double cp = power == 1.0 ? c : std::pow(c, power);
     ReadPoint point;
     point.advance = blockSamples * (c - cp * c / (power + 1.0) - base);
     point.gain = speedGain(c >= 1.0 ? 0.0 : 1.0 - cp);
@@ -143,7 +145,7 @@ ReadPoint startAt(double t, double blockSamples, double startProgress, double po
 {
     const double unclamped = t / blockSamples + startProgress;
     const double c = std::clamp(unclamped, 0.0, 1.0);
-    const double v = std::pow(c, 1.0 / power);
+    const double v = power == 1.0 ? c : std::pow(c, 1.0 / power);
     const double e = 1.0 / power + 1.0;
     ReadPoint point;
     point.advance = blockSamples * (std::max(0.0, unclamped - 1.0) + v * c / e - base);
