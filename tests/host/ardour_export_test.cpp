@@ -142,15 +142,6 @@ int lastDifference(const juce::AudioBuffer<float>& a, const juce::AudioBuffer<fl
     return -1;
 }
 
-int firstDifferenceFrom(const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int from)
-{
-    for (int i = from; i < a.getNumSamples(); ++i)
-        for (int ch = 0; ch < 2; ++ch)
-            if (a.getSample(ch, i) != b.getSample(ch, i))
-                return i;
-    return -1;
-}
-
 } // namespace
 
 class ArdourExport : public testing::TestWithParam<int>
@@ -166,7 +157,7 @@ TEST_P(ArdourExport, Vst3AndLv2SoundTheSameFromTheRegionsStart)
     const auto lv2 = lv2Export(own, cycle);
     ASSERT_EQ(vst3.getNumSamples(), lv2.getNumSamples());
     const int settled = static_cast<int>(kPreroll) + kLatency + kCrossfade;
-    const int first = firstDifferenceFrom(vst3, lv2, settled);
+    const int first = vantrel::test::firstDifference(vst3, lv2, settled);
     EXPECT_EQ(first, -1) << cycle << "-sample cycles: the exports differ from session sample "
                          << first - kPreroll << " to " << lastDifference(vst3, lv2, settled) - kPreroll;
 }
