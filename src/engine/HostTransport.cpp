@@ -25,6 +25,7 @@ void HostTransport::reset() noexcept
     havePrevBlock = false;
     prevTempo = 0.0;
     expectedPpq = 0.0;
+    expectedExact = false;
     freeRunIsActive = false;
     freeRunOrigin = 0.0;
     freeRunSamples = 0;
@@ -58,16 +59,24 @@ TransportBlock HostTransport::advance(const HostPosition& host, int n, double sa
     }
 
     // Jitter: hosts that report positions a hair off the running count are put back
-    // on the predicted sample, so blocks do not restart on every wobble.
+    // on the predicted sample, so blocks do not restart on every wobble. A count that
+    // started from a position the host rounded (Ardour's VST3 host rounds its beats to
+    // 1/1920, and before its song start gives nothing else) gives way to the first
+    // exact position, so that the count is as exact as the host's own from then on.
     if (playing && sampleRate > 0.0)
     {
         const double bps = tempo / 60.0 / sampleRate;
+        bool exact = host.exact;
         if (havePrevBlock && std::abs(tempo - prevTempo) < 1e-9)
         {
             const double d = std::abs(position - expectedPpq);
-            if (d > 0.01 * bps && d <= kJitterWindow)
+            if (d > 0.01 * bps && d <= kJitterWindow && (expectedExact || !host.exact))
+            {
                 position = bps * std::round(expectedPpq / bps);
+                exact = expectedExact;
+            }
         }
+        expectedExact = exact;
         prevTempo = tempo;
         expectedPpq = position + n * bps;
         havePrevBlock = true;

@@ -21,6 +21,8 @@ struct HostPosition
     double tempo = 120.0; // BPM
     bool hasBeats = false;
     double beats = 0.0; // song position in quarter beats (ppq)
+    bool exact = false; // `beats` comes from the host's own count of samples, not from
+                        // a position in beats the host may have rounded
 };
 
 /** A stereo loop the preview plays in place of the input. Not owned. */
@@ -75,6 +77,7 @@ private:
     bool havePrevBlock = false;
     double prevTempo = 0.0;
     double expectedPpq = 0.0;
+    bool expectedExact = false; // the running count started from an exact position
     bool freeRunIsActive = false;
     double freeRunOrigin = 0.0;      // beats where the free-run clock started counting
     std::int64_t freeRunSamples = 0; // samples counted since

@@ -44,7 +44,14 @@ void VolumeLane::retire(bool crossfade) noexcept
 {
     if (crossfade)
     {
+        // A change inside a crossfade (two block changes closer than its length, as
+        // at a transport start right after a block at the pattern's end) hands on the
+        // gain last heard, which then slews toward the outgoing shape: dropping the
+        // fade in progress would jump the gain (from 1 to a shut gate's 0, a click).
+        const bool fading = fadeLeft > 0;
         outgoing = voice;
+        if (fading)
+            outgoing.gain = heard;
         fadeLeft = fadeLength;
     }
     else
@@ -97,6 +104,7 @@ VolumeGains VolumeLane::nextShaped() noexcept
         gains.outgoing = outgoing.gain;
         gains.weight = static_cast<float>(raisedCosine(1.0 - r));
         gains.mixed = gains.outgoing + (gains.current - gains.outgoing) * gains.weight;
+        heard = gains.mixed;
         --fadeLeft;
     }
     else

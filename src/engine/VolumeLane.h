@@ -77,6 +77,7 @@ private:
     float slewStep = 1.0f / 88.2f;
     int fadeLength = 176;
     int fadeLeft = 0;
+    float heard = 1.0f; // the mixed gain of the last sample of a crossfade
     Voice voice;
     Voice outgoing;
 };

@@ -8,6 +8,10 @@ namespace vantrel
 
 namespace
 {
+// The coarsest tick a host is known to round its position in beats to (1/1920 beat),
+// with room.
+constexpr double kHostTick = 1.0 / 960.0;
+
 HostReading fromReport(const juce::AudioPlayHead::PositionInfo& info, double sampleRate) noexcept
 {
     HostReading r;
@@ -18,18 +22,35 @@ HostReading fromReport(const juce::AudioPlayHead::PositionInfo& info, double sam
         r.position.hasTempo = true;
         r.position.tempo = *bpm;
     }
+    const auto samples = info.getTimeInSamples();
+    const bool haveSamples = samples && r.position.hasTempo && sampleRate > 0.0;
+    const double samplesInBeats =
+        haveSamples ? static_cast<double>(*samples) * r.position.tempo / 60.0 / sampleRate : 0.0;
     if (const auto ppq = info.getPpqPosition())
     {
         r.position.hasBeats = true;
         r.position.beats = *ppq;
+        // Some hosts round the position in beats to a tick of their own (Ardour's VST3
+        // host to the nearest 1/1920 beat, up to 6 samples at 120 BPM) while their
+        // position in samples is exact. Where the two agree to within a tick, the samples
+        // at the tempo give the position; further apart (a tempo change earlier in the
+        // song), the host's beats stand. JUCE's VST3 wrapper gives 0 samples for any
+        // position before the song start: there a position in beats below 0 stands.
+        const bool clampedToZero = haveSamples && *samples == 0 && *ppq < 0.0;
+        if (haveSamples && !clampedToZero && std::abs(*ppq - samplesInBeats) <= kHostTick)
+        {
+            r.position.beats = samplesInBeats;
+            r.position.exact = true;
+        }
     }
-    else if (const auto samples = info.getTimeInSamples(); samples && r.position.hasTempo && sampleRate > 0.0)
+    else if (haveSamples)
     {
-        // Some LV2 hosts (jalv, for one) send the bar and the beat within it but no song
-        // position in beats, the one JUCE's LV2 wrapper reads: the position in samples
-        // at the reported tempo stands in for it.
+        // Some LV2 hosts (jalv and Ardour, for two) send the bar and the beat within it
+        // but no song position in beats, the one JUCE's LV2 wrapper reads: the position
+        // in samples at the reported tempo stands in for it.
         r.position.hasBeats = true;
-        r.position.beats = static_cast<double>(*samples) * r.position.tempo / 60.0 / sampleRate;
+        r.position.beats = samplesInBeats;
+        r.position.exact = true;
     }
     if (const auto bar = info.getPpqPositionOfLastBarStart())
     {

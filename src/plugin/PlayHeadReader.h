@@ -3,7 +3,8 @@
 // and JUCE's LV2 wrapper passes on no position at all in the blocks between; a play
 // head that reported before and reports nothing now is taken to have gone on as it
 // was: playing on from where it was, or standing where it stood. A report without a
-// position in beats gets one from its position in samples at its tempo.
+// position in beats, or with one rounded to within a tick of its position in samples,
+// gets its position from the samples at its tempo.
 #pragma once
 
 #include "engine/HostTransport.h"

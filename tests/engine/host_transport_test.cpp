@@ -100,6 +100,25 @@ TEST(HostTransport, JitterWithinOneNineSixtiethIsReplacedByThePrediction)
     EXPECT_DOUBLE_EQ(block.beats, expected + 0.5 / 960.0);
 }
 
+TEST(HostTransport, ACountFromARoundedPositionGivesWayToTheFirstExactOne)
+{
+    // Ardour's VST3 host before its song start: beats rounded to 1/1920 (here 1 sample
+    // early), then from 0 on its exact count of samples, one sample from the running count.
+    const int n = 1024;
+    auto rounded = hostAt(-1775.0 * kBps, true);
+    HostTransport transport;
+    EXPECT_DOUBLE_EQ(transport.advance(rounded, n, kRate, false, false, kNoLoop).beats, -1775.0 * kBps);
+    auto exact = hostAt(-752.0 * kBps, true);
+    exact.exact = true;
+    EXPECT_DOUBLE_EQ(transport.advance(exact, n, kRate, false, false, kNoLoop).beats, -752.0 * kBps);
+    // Once exact, the count holds against the host's wobble as before.
+    exact.beats = (-752.0 + n + 1.0) * kBps;
+    EXPECT_DOUBLE_EQ(transport.advance(exact, n, kRate, false, false, kNoLoop).beats, (-752.0 + n) * kBps);
+    rounded.beats = (-752.0 + 2 * n - 1.0) * kBps;
+    EXPECT_DOUBLE_EQ(transport.advance(rounded, n, kRate, false, false, kNoLoop).beats,
+                     (-752.0 + 2 * n) * kBps);
+}
+
 TEST(HostTransport, AbsurdPositionStopsAtZeroAndForgetsTheJitterMemory)
 {
     HostTransport transport;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string_view>
@@ -118,6 +119,31 @@ TEST(VolumeLane, CrossfadeCarriesTheOutgoingVoiceOn)
     EXPECT_EQ(lane.next().mixed, 0.0f);
     lane.startNone(false);
     EXPECT_EQ(lane.next().mixed, 1.0f);
+}
+
+TEST(VolumeLane, AChangeInsideACrossfadeGoesOnFromTheGainHeard)
+{
+    // A transport start on a bar line after a shut gate at the pattern's end: the gate
+    // starts (fading in from no block), and 8 samples later it ends again.
+    const int fade = 96;
+    VolumeLane lane;
+    lane.prepare(kRate);
+    lane.setCrossfadeLength(fade);
+    lane.start(volumeBlock("silent"), Curve{}, 0.0, 1.0, kBeat, true);
+    float last = 1.0f;
+    float lowest = 1.0f;
+    for (int i = 0; i < 8 + 2 * fade; ++i)
+    {
+        if (i == 8)
+            lane.startNone(true);
+        const float g = lane.next().mixed;
+        // Each step within the crossfade's and the slew's own pace: no jump.
+        ASSERT_LE(std::abs(g - last), 2.0f / kSlew) << "sample " << i;
+        last = g;
+        lowest = std::min(lowest, g);
+    }
+    EXPECT_EQ(last, 1.0f);
+    EXPECT_LT(lowest, 0.99f); // the gate was heard, briefly
 }
 
 TEST(VolumeLane, DrawnCurveWithCycle)

@@ -16,11 +16,10 @@
 // - into every atom input that takes time:Position and no MIDI, but into one that also
 //   takes MIDI only when a MIDI stream is connected to it, which on an audio track it
 //   never is.
+#include "ardour_transport.h"
 #include "host_support.h"
 #include "lv2_raw_host.h"
 #include "lv2_support.h"
-
-#include <lv2/time/time.h>
 
 #include <gtest/gtest.h>
 
@@ -42,83 +41,6 @@ bool takes(const vantrel::test::RawPort& port, const std::string& what)
 {
     return std::find(port.supports.begin(), port.supports.end(), what) != port.supports.end();
 }
-
-// Ardour's rule for when to write the position, and the position it writes.
-class ArdourTransport
-{
-public:
-    explicit ArdourTransport(vantrel::test::UridMap& map) : uris(map) {}
-
-    /** Writes the position into `events` when Ardour would, for a block of `n` samples
-        starting at `start` while playing. Returns whether it wrote. */
-    bool write(vantrel::test::AtomSequence& events, std::int64_t start, int n)
-    {
-        const double speed = 1.0;
-        const double beats = static_cast<double>(start) * kBpm / 60.0 / kRate;
-        const auto wholeBeats = std::floor(beats);
-        const bool send = start != nextStart || speed != nextSpeed || bpm != currentBpm ||
-                          std::rint(100 * wholeBeats) != std::rint(100 * nextBeat);
-        if (send)
-            writePosition(events, start);
-        nextStart = start + n;
-        nextSpeed = speed;
-        currentBpm = bpm;
-        nextBeat = wholeBeats + n * speed * currentBpm / (60.f * kRate);
-        return send;
-    }
-
-private:
-    struct Key
-    {
-        LV2_URID key;
-        LV2_URID type;
-    };
-
-    void writePosition(vantrel::test::AtomSequence& events, std::int64_t start)
-    {
-        const double beats = static_cast<double>(start) * kBpm / 60.0 / kRate;
-        const auto bar = static_cast<std::int64_t>(std::floor(beats / 4.0));
-        const auto beatInBar = static_cast<int>(std::floor(beats)) - static_cast<int>(bar) * 4;
-        const auto ticks = static_cast<int>(std::floor((beats - std::floor(beats)) * 1920.0));
-        const auto floatType = uris.map(LV2_ATOM__Float), longType = uris.map(LV2_ATOM__Long),
-                   intType = uris.map(LV2_ATOM__Int);
-
-        std::vector<std::uint8_t> body(sizeof(LV2_Atom_Object_Body));
-        auto* head = reinterpret_cast<LV2_Atom_Object_Body*>(body.data());
-        head->id = 0;
-        head->otype = uris.map(LV2_TIME__Position);
-        const auto property = [&](const char* key, LV2_URID type, const void* value, std::uint32_t size)
-        {
-            LV2_Atom_Property_Body p{uris.map(key), 0, {size, type}};
-            const auto* bytes = reinterpret_cast<const std::uint8_t*>(&p);
-            body.insert(body.end(), bytes, bytes + sizeof(p));
-            const auto* v = static_cast<const std::uint8_t*>(value);
-            body.insert(body.end(), v, v + size);
-            body.resize(vantrel::test::atomPadSize(static_cast<std::uint32_t>(body.size())));
-        };
-        const std::int64_t frame = start;
-        const float speed = 1.0f,
-                    barBeat = static_cast<float>(beatInBar) + static_cast<float>(ticks) / 1920.0f;
-        const std::int32_t beatUnit = 4;
-        const float beatsPerBar = 4.0f, scale = 1.0f;
-        property(LV2_TIME__frame, longType, &frame, sizeof(frame));
-        property(LV2_TIME__speed, floatType, &speed, sizeof(speed));
-        property(LV2_TIME__barBeat, floatType, &barBeat, sizeof(barBeat));
-        property(LV2_TIME__bar, longType, &bar, sizeof(bar));
-        property(LV2_TIME__beatUnit, intType, &beatUnit, sizeof(beatUnit));
-        property(LV2_TIME__beatsPerBar, floatType, &beatsPerBar, sizeof(beatsPerBar));
-        property(LV2_TIME__beatsPerMinute, floatType, &bpm, sizeof(bpm));
-        property("http://ardour.org/lv2/time#scale", floatType, &scale, sizeof(scale));
-        events.add(0, uris.map(LV2_ATOM__Object), body.data(), static_cast<std::uint32_t>(body.size()));
-    }
-
-    vantrel::test::UridMap& uris;
-    float bpm = kBpm;
-    std::int64_t nextStart = std::numeric_limits<std::int64_t>::max();
-    double nextSpeed = 1.0;
-    double nextBeat = 0.0;
-    double currentBpm = 0.0;
-};
 
 struct Track
 {
@@ -209,9 +131,9 @@ TEST_P(Lv2InArdour, PlaysWhatTheVst3PlaysBitForBit)
     ASSERT_FALSE(midiInput.empty()) << "no atom input takes MIDI";
 
     // One rule per input, as each of Ardour's LV2 instances keeps its own.
-    std::map<std::string, ArdourTransport> rules;
+    std::map<std::string, vantrel::test::ArdourLv2Transport> rules;
     for (const auto& symbol : positionInputs)
-        rules.emplace(symbol, ArdourTransport(lv2.uris()));
+        rules.emplace(symbol, vantrel::test::ArdourLv2Transport(lv2.uris(), kRate, kBpm));
 
     auto audio = noise();
     juce::AudioBuffer<float> block(2, blockSize);

@@ -125,9 +125,9 @@ juce::MemoryBlock patternedOwnState()
                           "2bars|0+16:custom:0~0/96~96/192~0#custom-k;1bar|0+16:filter:wob8"});
 }
 
-int firstDifference(const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+int firstDifference(const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int from)
 {
-    for (int i = 0; i < a.getNumSamples(); ++i)
+    for (int i = from; i < a.getNumSamples(); ++i)
         for (int ch = 0; ch < a.getNumChannels(); ++ch)
             if (a.getSample(ch, i) != b.getSample(ch, i))
                 return i;

@@ -27,7 +27,7 @@ juce::MemoryBlock lv2StateWith(const juce::MemoryBlock& hostState, const juce::M
     that a note switching the slot changes the sound (made through the VST3). */
 juce::MemoryBlock patternedOwnState();
 
-/** The first sample where two renders differ, or -1. */
-int firstDifference(const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b);
+/** The first sample at or after `from` where two renders differ, or -1. */
+int firstDifference(const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int from = 0);
 
 } // namespace vantrel::test

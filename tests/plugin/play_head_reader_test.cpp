@@ -45,6 +45,15 @@ juce::AudioPlayHead::PositionInfo inSamplesOnly(bool playing, juce::int64 sample
     return info;
 }
 
+// A report with both positions, as Ardour's VST3 host gives them through JUCE's VST3
+// wrapper: beats rounded to 1/1920, samples exact (0 before the song start).
+juce::AudioPlayHead::PositionInfo inBeatsAndSamples(double ppq, juce::int64 samples)
+{
+    auto info = report(true, ppq);
+    info.setTimeInSamples(samples);
+    return info;
+}
+
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 6000; // a quarter beat at 120 BPM
 
@@ -55,6 +64,7 @@ struct Step
     bool playing;
     double beats;
     double barStart;
+    bool exact = false; // the position comes from the host's count of samples
 };
 
 struct Case
@@ -81,7 +91,14 @@ TEST(PlayHeadReader, CarriesTheLastReportOnThroughBlocksWithoutOne)
          {{report(false, 2.5), true, false, 2.5, 0.0}, {std::nullopt, true, false, 2.5, 0.0}}},
         {"never reported: no transport", {{std::nullopt, false, false, 0.0, 0.0}}},
         {"samples and tempo but no beats: beats from the samples",
-         {{inSamplesOnly(true, 60000, 120.0), true, true, 2.5, 0.0}, {std::nullopt, true, true, 2.75, 0.0}}},
+         {{inSamplesOnly(true, 60000, 120.0), true, true, 2.5, 0.0, true},
+          {std::nullopt, true, true, 2.75, 0.0, true}}},
+        {"beats rounded to the host's tick: the exact beats of the samples",
+         {{inBeatsAndSamples(22.0 / 1920.0, 272), true, true, 272.0 / 24000.0, 0.0, true}}},
+        {"before the song start, samples given as 0: the host's beats",
+         {{inBeatsAndSamples(-3.0 / 1920.0, 0), true, true, -3.0 / 1920.0, -4.0}}},
+        {"beats far from the samples (a tempo change before): the host's beats",
+         {{inBeatsAndSamples(9.5, 200000), true, true, 9.5, 8.0}}},
     };
     for (const auto& c : cases)
     {
@@ -98,6 +115,7 @@ TEST(PlayHeadReader, CarriesTheLastReportOnThroughBlocksWithoutOne)
             EXPECT_EQ(r.position.playing, s.playing);
             EXPECT_NEAR(r.position.beats, s.beats, 1e-12);
             EXPECT_NEAR(r.barStart, s.barStart, 1e-12);
+            EXPECT_EQ(r.position.exact, s.exact);
         }
     }
 }
