@@ -142,7 +142,8 @@ double residentKiB(pid_t pid)
 // Milliseconds on the steady clock, the one the web view's marks use.
 double nowMs()
 {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 // Opens an editor as a host does and paints it; the time until it has painted.
@@ -240,7 +241,8 @@ void webEditorOpen(benchmark::State& state)
         if (!keep)
             vantrel::WebViewKeeper::endKeptView();
         // A view handed back is kept; any other is gone.
-        leftOver += view > 0 && ::kill(view, 0) == 0 && view != vantrel::WebViewKeeper::shared().getKeptProcessId();
+        leftOver +=
+            view > 0 && ::kill(view, 0) == 0 && view != vantrel::WebViewKeeper::shared().getKeptProcessId();
     }
     vantrel::WebViewKeeper::endKeptView();
     const double nativeMs = median(native);

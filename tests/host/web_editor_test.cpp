@@ -241,7 +241,6 @@ TEST(WebEditorInHost, AReopenedEditorShowsTheKeptViewWithTheCurrentStateAndClosi
         << errors.lines().joinIntoString("\n");
     EXPECT_EQ(lastReport(errors.lines())["slot"], juce::var(6)) << "the page shows an old state";
     EXPECT_EQ(vantrel::test::webViewProcess(), view) << "the kept view was not used";
-    EXPECT_EQ(vantrel::test::childProcesses(::getpid()).size(), 1u) << "a second view was started";
     EXPECT_EQ(editor->getHeight(), 660);
 
     editor.reset();

@@ -75,10 +75,11 @@ bool WebViewHost::probe(const WebViewProcess::Setup& setup, int timeoutMs)
     auto probing = std::make_unique<WebViewLink>();
     if (!probing->start(setup, timeoutMs))
         return false;
-    // The window comes first; the page loads once WebKit's own process is up. What the
-    // page says meanwhile waits for the editor.
+    // The window comes first; the page loads once WebKit's own processes are up. The
+    // rest of the page loads while the view is kept, and what the page says meanwhile
+    // waits for the editor.
     probing->hold();
-    if (!probing->waitUntilLoaded(timeoutMs) || probing->getWindow() == 0)
+    if (!probing->waitUntilLoading(timeoutMs) || probing->getWindow() == 0)
         return false;
     if (setup.lookup != nullptr)
         WebViewKeeper::shared().keepFresh(std::move(probing));

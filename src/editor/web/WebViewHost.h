@@ -58,7 +58,10 @@ public:
     bool isReused() const noexcept { return reused; }
 
     /** The steps of the shown process's start (see WebViewLink::getMarks). [message thread] */
-    std::vector<WebViewLink::Mark> getMarks() const { return link != nullptr ? link->getMarks() : std::vector<WebViewLink::Mark>{}; }
+    std::vector<WebViewLink::Mark> getMarks() const
+    {
+        return link != nullptr ? link->getMarks() : std::vector<WebViewLink::Mark>{};
+    }
 
     /**
      * Hands an event to the page's listeners. Events sent while the page's own

@@ -60,12 +60,12 @@ bool WebViewLink::start(const WebViewProcess::Setup& s, int timeoutMs)
     return true;
 }
 
-bool WebViewLink::waitUntilLoaded(int timeoutMs)
+bool WebViewLink::waitUntilLoading(int timeoutMs)
 {
     bool loaded = false;
     const auto saved = std::exchange(onLoaded, [&](const juce::String&) { loaded = true; });
     const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
-    while (isRunning() && !loaded)
+    while (isRunning() && !loaded && !fileAsked)
     {
         const auto now = juce::Time::getMillisecondCounter();
         if (now >= deadline)
@@ -78,7 +78,7 @@ bool WebViewLink::waitUntilLoaded(int timeoutMs)
             readable();
     }
     onLoaded = saved;
-    return loaded;
+    return isRunning() && (loaded || fileAsked);
 }
 
 bool WebViewLink::checkAlive()
@@ -99,8 +99,8 @@ bool WebViewLink::checkAlive()
 
 bool WebViewLink::serves(const WebViewProcess::Setup& s) const
 {
-    return s.lookup == setup.lookup && s.pageScript == setup.pageScript && s.startAddress == setup.startAddress &&
-           s.backgroundRgb == setup.backgroundRgb;
+    return s.lookup == setup.lookup && s.pageScript == setup.pageScript &&
+           s.startAddress == setup.startAddress && s.backgroundRgb == setup.backgroundRgb;
 }
 
 void WebViewLink::timerCallback()
@@ -333,9 +333,9 @@ void WebViewLink::answerResource(const std::string& payload)
     const auto split = payload.find('\n');
     const auto id = payload.substr(0, split);
     const auto path = split == std::string::npos ? std::string() : payload.substr(split + 1);
-    if (std::find_if(marks.begin(), marks.end(), [](const Mark& m) { return m.step == "first file"; }) ==
-        marks.end())
+    if (!fileAsked)
         mark("first file", steadyMs());
+    fileAsked = true;
     const auto resource = setup.lookup != nullptr ? setup.lookup(path) : std::nullopt;
     if (!resource)
     {

@@ -69,11 +69,12 @@ public:
     bool start(const WebViewProcess::Setup& setup, int timeoutMs = 10000);
 
     /**
-     * Handles what the process sends until its first page has loaded, blocking the
-     * message thread for at most `timeoutMs`: whether a web view works here. False,
-     * with the process ended, when it did not. [message thread]
+     * Handles what the process sends until its page asks for its first file (WebKit's
+     * own processes are up) or has loaded, blocking the message thread for at most
+     * `timeoutMs`: whether a web view works here. False, with the process ended, when
+     * it did not. [message thread]
      */
-    bool waitUntilLoaded(int timeoutMs);
+    bool waitUntilLoading(int timeoutMs);
 
     /** True while the process is up: starting, showing or kept. [message thread] */
     bool isRunning() const noexcept { return child.fd >= 0; }
@@ -114,7 +115,8 @@ public:
     /** From now on the page's messages wait here instead of going to onPageEvent. [message thread] */
     void hold();
 
-    /** Passes on, soon and in order, what the page said while held, and all it says from now on. [message thread] */
+    /** Passes on, soon and in order, what the page said while held, and all it says from now on. [message
+     * thread] */
     void listen();
 
     /** Asks for an answer: a process that gives none within kStallMs ends. [message thread] */
@@ -153,6 +155,7 @@ private:
     bool handlingMessages = false;
     bool holding = false;
     bool droppingOldPage = false; // between a page reset and its acknowledgement
+    bool fileAsked = false;       // the page asked for a file
 
     JUCE_DECLARE_NON_COPYABLE(WebViewLink)
 };

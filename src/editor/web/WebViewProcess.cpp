@@ -413,10 +413,7 @@ struct ChildState
         s.api.g_free(text);
     }
 
-    static gboolean keepPlug(void*, void*, gpointer)
-    {
-        return 1;
-    }
+    static gboolean keepPlug(void*, void*, gpointer) { return 1; }
 
     static void loadChanged(void* view, int event, gpointer self)
     {
@@ -556,8 +553,8 @@ bool addRequestFilter(Api& api, void* content)
     // An editor that closes hands its window back (unmapped, below the root) for the
     // next editor to embed: GTK takes that for the user closing the plug, which must
     // not destroy it and the page with it.
-    s.api.g_signal_connect_data(plug, "delete-event", reinterpret_cast<GCallback>(&ChildState::keepPlug), nullptr,
-                                nullptr, 0);
+    s.api.g_signal_connect_data(plug, "delete-event", reinterpret_cast<GCallback>(&ChildState::keepPlug),
+                                nullptr, nullptr, 0);
     s.api.gtk_container_add(plug, s.view);
     s.api.gtk_widget_show_all(plug);
     // The editor embeds the window as soon as it hears of it: the X server must
