@@ -90,9 +90,9 @@ void WebEditor::recover()
     // Whatever the page was in the middle of ended with it.
     bridge.pageGone();
     const auto now = juce::Time::getMillisecondCounter();
-    // A kept view that failed says nothing of whether a new one works: it is replaced
-    // without counting as a restart.
-    if (browser.isReused())
+    // A kept view that failed before it showed says nothing of whether a new one
+    // works: it is replaced without counting as a restart.
+    if (browser.keptViewFailed())
     {
         WebBridge::debugLine("replacing the kept web view");
         if (!browser.start(setup))

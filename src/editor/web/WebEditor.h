@@ -6,7 +6,8 @@
 // ends again within kQuickRestartMs of its restart is given up on: the native editor
 // takes its place in this window, and every editor of the process is native from
 // then on. The view is usually one kept warm from an editor closed before (see
-// WebViewKeeper); one of those that fails is replaced without counting as a restart.
+// WebViewKeeper); one of those that fails before it shows is replaced without counting as a
+// restart.
 #pragma once
 
 #include "editor/web/BridgeServices.h"

@@ -45,6 +45,7 @@ bool WebViewHost::start(const WebViewProcess::Setup& setup, int timeoutMs)
     discard(std::move(embedded));
     link = WebViewKeeper::shared().take(setup);
     reused = link != nullptr;
+    keptFailed = false;
     if (link == nullptr)
     {
         link = std::make_unique<WebViewLink>();
@@ -98,6 +99,7 @@ void WebViewHost::embed(unsigned long window)
 
 void WebViewHost::ended(const juce::String& why)
 {
+    keptFailed = reused && embedded == nullptr;
     discard(std::move(embedded));
     if (onEnded)
         onEnded(why);

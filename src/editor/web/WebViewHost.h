@@ -57,6 +57,12 @@ public:
     /** True when the view shown was kept from an editor before. [message thread] */
     bool isReused() const noexcept { return reused; }
 
+    /**
+     * True when the view that ended was a kept one that never showed (it had died or
+     * stopped while kept): no sign that a new one would fail. [message thread]
+     */
+    bool keptViewFailed() const noexcept { return keptFailed; }
+
     /** The steps of the shown process's start (see WebViewLink::getMarks). [message thread] */
     std::vector<WebViewLink::Mark> getMarks() const
     {
@@ -89,6 +95,7 @@ private:
     std::unique_ptr<WebViewLink> link;
     std::unique_ptr<juce::XEmbedComponent> embedded;
     bool reused = false;
+    bool keptFailed = false;
 
     JUCE_DECLARE_NON_COPYABLE(WebViewHost)
 };
