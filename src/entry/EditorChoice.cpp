@@ -32,9 +32,10 @@ Kind forThisProcess()
     // A web view given up on in use (it died again right after a restart) is not tried again.
     if (WebEditor::givenUp())
         return Kind::native;
-    // Thread-safe static initialisation: computed once, by the first editor.
+    // Thread-safe static initialisation: computed once, by the first editor. The view
+    // the probe started is kept, and that first editor shows it.
     static const Kind kind = decide(juce::SystemStats::getEnvironmentVariable("VANTREL_EDITOR", {}),
-                                    [] { return WebViewHost::probe(); });
+                                    [] { return WebViewHost::probe(WebEditor::pageSetup()); });
     return kind;
 #endif
 }

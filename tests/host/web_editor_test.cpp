@@ -187,6 +187,70 @@ TEST(WebEditorInHost, AViewThatDiesIsRestartedOnceThenTheNativeEditorTakesItsPla
     ::unsetenv("VANTREL_WEB_DEBUG");
 }
 
+// The host closes the window and opens it again: the web view's process is kept and
+// shown again, with the page showing what the processor holds now; closing the plug-in
+// ends the kept process.
+TEST(WebEditorInHost, AReopenedEditorShowsTheKeptViewWithTheCurrentStateAndClosingEndsIt)
+{
+    if (!hostReadyForWebEditor())
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    CapturedErrors errors;
+    auto plugin = vantrel::test::instantiate();
+    ASSERT_NE(plugin, nullptr);
+    plugin->prepareToPlay(48000.0, 512);
+    auto open = [&]
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor(plugin->createEditorIfNeeded());
+        if (editor != nullptr)
+        {
+            editor->addToDesktop(0);
+            editor->setVisible(true);
+        }
+        return editor;
+    };
+    auto readies = [&]
+    {
+        const auto lines = errors.lines();
+        return std::count_if(lines.begin(), lines.end(),
+                             [](const juce::String& line) { return line.startsWith("Vantrel ready: "); });
+    };
+    auto editor = open();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(vantrel::test::runMessagesUntil(
+        [&] { return lastReport(errors.lines()).hasProperty("slot"); }, 30000))
+        << errors.lines().joinIntoString("\n");
+    EXPECT_EQ(lastReport(errors.lines())["slot"], juce::var(0));
+    const pid_t view = vantrel::test::webViewProcess();
+    ASSERT_GT(view, 0);
+    editor.reset();
+
+    // With the window closed, the host switches to pattern 7.
+    auto* pattern = vantrel::test::parameter(*plugin, "Pattern");
+    ASSERT_NE(pattern, nullptr);
+    pattern->setValueNotifyingHost(6.0f / 11.0f);
+    juce::AudioBuffer<float> block(2, 512);
+    juce::MidiBuffer midi;
+    plugin->processBlock(block, midi);
+    const auto before = readies();
+    EXPECT_EQ(vantrel::test::webViewProcess(), view) << "the closed editor's view was not kept";
+
+    editor = open();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(vantrel::test::runMessagesUntil(
+        [&] { return readies() > before && lastReport(errors.lines()).hasProperty("slot"); }, 30000))
+        << errors.lines().joinIntoString("\n");
+    EXPECT_EQ(lastReport(errors.lines())["slot"], juce::var(6)) << "the page shows an old state";
+    EXPECT_EQ(vantrel::test::webViewProcess(), view) << "the kept view was not used";
+    EXPECT_EQ(editor->getHeight(), 660);
+
+    editor.reset();
+    vantrel::test::runMessagesUntil([] { return false; }, 100);
+    plugin.reset();
+    EXPECT_TRUE(vantrel::test::processName(view).empty()) << "closing the plug-in left its kept view";
+    EXPECT_EQ(vantrel::test::webViewProcess(), -1);
+    ::unsetenv("VANTREL_WEB_DEBUG");
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, WebEditorInHost, testing::Values("VST3", "LV2"),
                          [](const testing::TestParamInfo<const char*>& p) { return std::string(p.param); });
 
