@@ -71,10 +71,7 @@ juce::AudioBuffer<float> vst3Export(const juce::MemoryBlock& own, int cycle)
     auto plugin = vantrel::test::instantiate(kRate, cycle);
     if (plugin == nullptr)
         return {};
-    juce::MemoryBlock hostState;
-    plugin->getStateInformation(hostState);
-    const auto state = vantrel::test::vst3StateWith(hostState, own);
-    plugin->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    vantrel::test::setOwnVst3State(*plugin, own);
     plugin->prepareToPlay(kRate, cycle);
     EXPECT_EQ(plugin->getLatencySamples(), kLatency);
     vantrel::test::ArdourVst3PlayHead head(kRate, kBpm);

@@ -134,6 +134,14 @@ juce::MemoryBlock vst3StateWith(const juce::MemoryBlock& hostState, const juce::
     return result;
 }
 
+void setOwnVst3State(juce::AudioPluginInstance& plugin, const juce::MemoryBlock& own)
+{
+    juce::MemoryBlock hostState;
+    plugin.getStateInformation(hostState);
+    const auto state = vst3StateWith(hostState, own);
+    plugin.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+}
+
 juce::MemoryBlock withSlotTexts(const juce::MemoryBlock& own, const juce::StringArray& texts)
 {
     auto xml = juce::AudioProcessor::getXmlFromBinary(own.getData(), static_cast<int>(own.getSize()));

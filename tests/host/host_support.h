@@ -54,6 +54,9 @@ juce::MemoryBlock ownStateOfVst3(const juce::MemoryBlock& hostState);
 /** A VST3 host's saved state carrying `own` as the plug-in's state. */
 juce::MemoryBlock vst3StateWith(const juce::MemoryBlock& hostState, const juce::MemoryBlock& own);
 
+/** Loads `own` as the plug-in's state through the VST3 host's state, as a project reload does. */
+void setOwnVst3State(juce::AudioPluginInstance& plugin, const juce::MemoryBlock& own);
+
 /** The plug-in's own state with its slots' pattern texts set from `texts`, slot i to
     texts[i % texts.size()]; empty when `own` holds no patterns. */
 juce::MemoryBlock withSlotTexts(const juce::MemoryBlock& own, const juce::StringArray& texts);

@@ -61,10 +61,7 @@ juce::AudioBuffer<float> renderVst3(const juce::MemoryBlock& own, int blockSize,
     auto plugin = vantrel::test::instantiate(kRate, blockSize);
     if (plugin == nullptr)
         return {};
-    juce::MemoryBlock hostState;
-    plugin->getStateInformation(hostState);
-    const auto state = vantrel::test::vst3StateWith(hostState, own);
-    plugin->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    vantrel::test::setOwnVst3State(*plugin, own);
     plugin->prepareToPlay(kRate, blockSize);
     vantrel::test::PlayingTransport transport(kRate);
     plugin->setPlayHead(&transport);
