@@ -3,10 +3,7 @@
 // Quoted against the same native function called in-process with no web view (the
 // bridge alone), measured in the same run. Needs an X display: run it under
 // `xvfb-run -a`.
-#include "editor/native/NativeEditorFactory.h"
 #include "editor/web/WebEditor.h"
-#include "editor/web/WebViewKeeper.h"
-#include "entry/EditorChoice.h"
 #include "plugin/ZavidezEdereveva.h"
 
 #include <benchmark/benchmark.h>
@@ -15,7 +12,6 @@
 #include <chrono>
 #include <csignal>
 #include <dlfcn.h>
-#include <map>
 #include <vector>
 
 namespace juce
@@ -139,41 +135,10 @@ double residentKiB(pid_t pid)
     return total;
 }
 
-// Milliseconds on the steady clock, the one the web view's marks use.
-double nowMs()
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-// Opens an editor as a host does and paints it; the time until it has painted.
-template <typename Make> double openNative(Make make)
-{
-    const auto start = nowMs();
-    std::unique_ptr<juce::AudioProcessorEditor> editor(make());
-    editor->addToDesktop(0);
-    editor->setVisible(true);
-    if (auto* peer = editor->getPeer())
-        peer->performAnyPendingRepaintsNow();
-    return nowMs() - start;
-}
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0.0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-// Opening the web editor as the plug-in opens it (the editor choice, whose first call
-// probes the web view), from createEditor to the page's first report of what it shows:
-// the first open in the process (cold) and the later ones (warm), the web view's
-// memory with all its processes, and processes left after each close. The reference
-// is the native editor opened and painted in the same run. Counters ending in _ms are
-// absolute, for information; the steps of the cold open come from both sides' marks.
-// With argument 0 no view is kept between editors and the editor choice is left out:
-// every open starts its own web view, as before views were kept.
+// Opening the web editor with the shipped page, from construction to the page's
+// first report of what it shows: the first open in the process (cold) and the later
+// ones (warm), the web view's memory with all its processes, and what is left after
+// each close.
 void webEditorOpen(benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
@@ -185,80 +150,36 @@ void webEditorOpen(benchmark::State& state)
     if (void* x11 = ::dlopen("libX11.so.6", RTLD_NOW))
         if (auto set = reinterpret_cast<void* (*)(int (*)(void*, void*))>(::dlsym(x11, "XSetErrorHandler")))
             set([](void*, void*) { return 0; });
-    ::unsetenv("VANTREL_EDITOR");
-    const bool keep = state.range(0) != 0;
     vantrel::ZavidezEdereveva processor;
-    std::vector<double> native;
-    for (int i = 0; i < 5; ++i)
-        native.push_back(openNative([&] { return vantrel::createNativeEditor(processor); }));
-
     std::vector<double> times;
-    std::map<std::string, double> coldSteps;
     double viewKiB = 0.0;
-    int leftOver = 0, reused = 0;
+    int leftOver = 0;
     for (auto _ : state)
     {
-        const auto start = nowMs();
-        std::unique_ptr<juce::AudioProcessorEditor> made(keep ? vantrel::EditorChoice::createEditor(processor)
-                                                              : new vantrel::WebEditor(processor));
-        auto* editor = dynamic_cast<vantrel::WebEditor*>(made.get());
-        if (editor == nullptr)
-        {
-            state.SkipWithError("no web view here: the native editor opened");
-            return;
-        }
+        const auto start = std::chrono::steady_clock::now();
+        auto editor = std::make_unique<vantrel::WebEditor>(processor);
         editor->addToDesktop(0);
         editor->setVisible(true);
         const auto end = juce::Time::getMillisecondCounter() + 30000;
-        double hello = 0.0;
         // Waits between looks: spinning would take the CPU the web view's processes need.
         while (!editor->getBridge().getReadyReport().hasProperty("slot") &&
                juce::Time::getMillisecondCounter() < end)
-        {
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
-            if (hello == 0.0 && editor->getBridge().isHelloSeen())
-                hello = nowMs();
-        }
-        const auto ready = nowMs();
-        state.SetIterationTime((ready - start) / 1000.0);
-        times.push_back(ready - start);
-        reused += editor->isWebViewReused();
-        if (times.size() == 1)
-        {
-            // Each step from the one before it.
-            double before = start;
-            for (const auto& mark : editor->getWebViewMarks())
-            {
-                coldSteps[mark.step] = mark.ms - before;
-                before = mark.ms;
-            }
-            coldSteps["hello"] = hello - before;
-            coldSteps["ready"] = ready - hello;
-        }
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(2);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(took.count());
+        times.push_back(took.count() * 1000.0);
         const pid_t view = editor->getWebViewProcessId();
         viewKiB = residentKiB(view);
-        made.reset();
-        if (!keep)
-            vantrel::WebViewKeeper::endKeptView();
-        // A view handed back is kept; any other is gone.
-        leftOver +=
-            view > 0 && ::kill(view, 0) == 0 && view != vantrel::WebViewKeeper::shared().getKeptProcessId();
+        editor.reset();
+        leftOver += view > 0 && ::kill(view, 0) == 0;
     }
-    vantrel::WebViewKeeper::endKeptView();
-    const double nativeMs = median(native);
-    state.counters["native_ms"] = nativeMs;
     state.counters["cold_ms"] = times.front();
-    const double warm = median(std::vector<double>(times.begin() + 1, times.end()));
-    state.counters["warm_median_ms"] = warm;
-    state.counters["cold_x_native"] = times.front() / nativeMs;
-    state.counters["warm_x_native"] = warm / nativeMs;
+    std::sort(times.begin() + 1, times.end());
+    state.counters["warm_median_ms"] = times.size() > 1 ? times[1 + (times.size() - 1) / 2] : 0.0;
     state.counters["view_MiB"] = viewKiB / 1024.0;
     state.counters["views_left"] = leftOver;
-    state.counters["reused"] = reused;
-    for (const auto& [step, ms] : coldSteps)
-        state.counters["cold_step_" + step] = ms;
 }
-BENCHMARK(webEditorOpen)->Arg(1)->Arg(0)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(webEditorOpen)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 // The reference: the same native function through the bridge alone.
 void bridgeCallInProcess(benchmark::State& state)

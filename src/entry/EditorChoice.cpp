@@ -32,10 +32,9 @@ Kind forThisProcess()
     // A web view given up on in use (it died again right after a restart) is not tried again.
     if (WebEditor::givenUp())
         return Kind::native;
-    // Thread-safe static initialisation: computed once, by the first editor. The view
-    // the probe started is kept, and that first editor shows it.
+    // Thread-safe static initialisation: computed once, by the first editor.
     static const Kind kind = decide(juce::SystemStats::getEnvironmentVariable("VANTREL_EDITOR", {}),
-                                    [] { return WebViewHost::probe(WebEditor::pageSetup()); });
+                                    [] { return WebViewHost::probe(); });
     return kind;
 #endif
 }

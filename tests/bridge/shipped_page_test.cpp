@@ -5,7 +5,6 @@
 
 #include "bridge/screen_capture.h"
 #include "editor/web/WebEditor.h"
-#include "editor/web/WebViewKeeper.h"
 #include "plugin/processor_harness.h"
 #include "storage/temp_home.h"
 #include "support/host_x_errors.h"
@@ -23,48 +22,32 @@ TEST(ShippedPage, LoadsFromTheCompiledInDataAndReportsWhatItShows)
     installHostXErrorHandler();
     TempHome home;
     vantrel::test::ProcessorHarness harness;
+    harness.processor->selectSlot(2);
+    WebEditor editor(*harness.processor);
+    ASSERT_TRUE(editor.hasWebView());
+    EXPECT_EQ(editor.getWidth(), 1040);
+    EXPECT_EQ(editor.getHeight(), 660);
+    editor.setTopLeftPosition(0, 0);
+    editor.addToDesktop(0);
+    editor.setVisible(true);
+
+    const auto end = juce::Time::getMillisecondCounter() + 30000;
+    while (!editor.getBridge().getReadyReport().hasProperty("slot") &&
+           juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    const auto report = editor.getBridge().getReadyReport();
+    EXPECT_EQ(report["slot"], juce::var(2));
+    EXPECT_EQ(report["text"].toString(), juce::String(serialisePattern(harness.processor->slotPattern(2))));
+    EXPECT_TRUE(editor.getBridge().getPageLog().isEmpty())
+        << editor.getBridge().getPageLog().joinIntoString("\n");
+
     const auto shots = juce::SystemStats::getEnvironmentVariable("VANTREL_SHOT_DIR", {});
-    // Opened twice: the second editor shows the first one's kept view, which must show
-    // what the processor holds now.
-    pid_t firstView = -1;
-    for (const int slot : {2, 5})
+    if (shots.isNotEmpty())
     {
-        SCOPED_TRACE("slot " + std::to_string(slot));
-        harness.processor->selectSlot(slot);
-        WebEditor editor(*harness.processor);
-        ASSERT_TRUE(editor.hasWebView());
-        EXPECT_EQ(editor.isWebViewReused(), firstView > 0);
-        if (firstView > 0)
-        {
-            EXPECT_EQ(editor.getWebViewProcessId(), firstView);
-        }
-        firstView = editor.getWebViewProcessId();
-        EXPECT_EQ(editor.getWidth(), 1040);
-        EXPECT_EQ(editor.getHeight(), 660);
-        editor.setTopLeftPosition(0, 0);
-        editor.addToDesktop(0);
-        editor.setVisible(true);
-
-        const auto end = juce::Time::getMillisecondCounter() + 30000;
-        while (!editor.getBridge().getReadyReport().hasProperty("slot") &&
-               juce::Time::getMillisecondCounter() < end)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-        const auto report = editor.getBridge().getReadyReport();
-        EXPECT_EQ(report["slot"], juce::var(slot));
-        EXPECT_EQ(report["text"].toString(),
-                  juce::String(serialisePattern(harness.processor->slotPattern(slot))));
-        EXPECT_TRUE(editor.getBridge().getPageLog().isEmpty())
-            << editor.getBridge().getPageLog().joinIntoString("\n");
-
-        if (shots.isNotEmpty())
-        {
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(500);
-            EXPECT_TRUE(captureScreen(
-                editor.getScreenBounds(),
-                juce::File(shots).getChildFile(slot == 2 ? "web-editor.png" : "web-editor-reopened.png")));
-        }
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(500);
+        EXPECT_TRUE(
+            captureScreen(editor.getScreenBounds(), juce::File(shots).getChildFile("web-editor.png")));
     }
-    WebViewKeeper::endKeptView();
 }
 
 } // namespace

@@ -20,19 +20,6 @@ bool WebEditor::givenUp()
     return givenUpInThisProcess;
 }
 
-WebViewProcess::Setup WebEditor::pageSetup(WebViewProcess::ResourceLookup resources)
-{
-    WebViewProcess::Setup setup;
-    setup.lookup = resources;
-    juce::StringArray functions;
-    for (const char* f : WebBridge::kNativeFunctions)
-        functions.add(f);
-    setup.pageScript = PageContract::script(functions, BridgeRecords::platformName()).toStdString();
-    setup.startAddress = WebViewProcess::kRoot;
-    setup.backgroundRgb = kBackground & 0xffffff;
-    return setup;
-}
-
 WebEditor::WebEditor(ZavidezEdereveva& p, WebViewProcess::ResourceLookup resources,
                      NativeEditorMaker makeNative)
     : juce::AudioProcessorEditor(p), processor(p), makeNativeEditor(makeNative), bridge(p, *this)
@@ -49,7 +36,13 @@ WebEditor::WebEditor(ZavidezEdereveva& p, WebViewProcess::ResourceLookup resourc
     };
     scaleChanged(UiSettings::shared().getScale());
 
-    setup = pageSetup(resources);
+    setup.lookup = resources;
+    juce::StringArray functions;
+    for (const char* f : WebBridge::kNativeFunctions)
+        functions.add(f);
+    setup.pageScript = PageContract::script(functions, BridgeRecords::platformName()).toStdString();
+    setup.startAddress = WebViewProcess::kRoot;
+    setup.backgroundRgb = kBackground & 0xffffff;
     if (!browser.start(setup))
         showNativeEditor("the web view did not start");
     startTimer(WebBridge::kTimerMs);
@@ -90,15 +83,6 @@ void WebEditor::recover()
     // Whatever the page was in the middle of ended with it.
     bridge.pageGone();
     const auto now = juce::Time::getMillisecondCounter();
-    // A kept view that failed before it showed says nothing of whether a new one
-    // works: it is replaced without counting as a restart.
-    if (browser.keptViewFailed())
-    {
-        WebBridge::debugLine("replacing the kept web view");
-        if (!browser.start(setup))
-            showNativeEditor("the web view did not start");
-        return;
-    }
     if (restarted && now - restartedAtMs < kQuickRestartMs)
     {
         showNativeEditor("the web view ended again within " + juce::String(kQuickRestartMs / 1000) +

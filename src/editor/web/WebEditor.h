@@ -5,9 +5,7 @@
 // the page, which keeps nothing of its own, starts over from the processor. One that
 // ends again within kQuickRestartMs of its restart is given up on: the native editor
 // takes its place in this window, and every editor of the process is native from
-// then on. The view is usually one kept warm from an editor closed before (see
-// WebViewKeeper); one of those that fails before it shows is replaced without counting as a
-// restart.
+// then on.
 #pragma once
 
 #include "editor/web/BridgeServices.h"
@@ -47,9 +45,6 @@ public:
                        WebViewProcess::ResourceLookup resources = &WebResources::find,
                        NativeEditorMaker makeNative = nullptr);
 
-    /** What the web view of an editor serving `resources` is started with. [message thread] */
-    static WebViewProcess::Setup pageSetup(WebViewProcess::ResourceLookup resources = &WebResources::find);
-
     /**
      * True once a web view in this process was given up on: from then on the plug-in
      * opens native editors. [message thread]
@@ -65,12 +60,6 @@ public:
 
     /** The web view's process id, or -1. [message thread] */
     pid_t getWebViewProcessId() const noexcept { return browser.getProcessId(); }
-
-    /** True when the web view shown was kept from an editor closed before. [message thread] */
-    bool isWebViewReused() const noexcept { return browser.isReused(); }
-
-    /** The steps of the web view's start, for measuring (see WebViewLink::getMarks). [message thread] */
-    std::vector<WebViewLink::Mark> getWebViewMarks() const { return browser.getMarks(); }
 
     /** Bytes waiting for the web view to read them. [message thread] */
     size_t getQueuedBytes() const noexcept { return browser.getQueuedBytes(); }

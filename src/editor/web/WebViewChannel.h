@@ -20,17 +20,12 @@ enum Type : char
     pageMessage = 'M',     // payload: one message the page posted (UTF-8 JSON)
     loaded = 'L',          // payload: the address that finished loading
     resourceRequest = 'R', // payload: request number, newline, path below the page's root
-    pageReset = 'C',       // the page is loading afresh: page messages after this are the new page's
-    pong = 'G',            // the answer to a ping
-    timing = 'T',          // payload: a step of the start, a space, CLOCK_MONOTONIC in microseconds
 
     // editor to web-view process
     pageScript = 'P',      // payload: the script every page gets first; the first frame sent
     script = 'J',          // payload: script to run in the page (UTF-8)
     resourceData = 'D',    // payload: request number, newline, MIME type, newline, the bytes
     resourceMissing = 'N', // payload: request number
-    resetPage = 'X',       // load the start page afresh and say nothing more of the old one
-    ping = 'I',            // answered with pong
     quit = 'Q'
 };
 

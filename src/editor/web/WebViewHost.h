@@ -1,13 +1,14 @@
-// The editor's side of the web view: a component that shows a web-view process's
-// window (embedded by XEmbed) and carries events both ways, on the message thread.
+// The editor's side of the web view: a component that starts the web-view process,
+// embeds its window and carries events both ways, on the message thread.
 //
-// The process and its channel are a WebViewLink. The host takes the one this plug-in
-// process keeps warm when it serves the same page (see WebViewKeeper) and starts its
-// own otherwise; when it goes, a link still running is handed back to be kept. A link
-// that ends is reported through onEnded; the editor decides what comes next.
+// Nothing here waits for the web view once it runs: what the socket does not take
+// at once waits in a queue that is written as the process reads. A process that
+// ends, or takes nothing from a waiting queue for kStallMs, is let go (killed if
+// need be) and reported through onEnded; the editor decides what comes next.
 #pragma once
 
-#include "editor/web/WebViewLink.h"
+#include "editor/web/WebViewChannel.h"
+#include "editor/web/WebViewProcess.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
@@ -17,11 +18,13 @@
 namespace vantrel
 {
 
-class WebViewHost : public juce::Component
+class WebViewHost : public juce::Component, private juce::Timer
 {
 public:
     /** An event the page emitted, with its payload. */
     std::function<void(const juce::String& eventId, const juce::var& payload)> onPageEvent;
+    /** The page at this address finished loading. */
+    std::function<void(const juce::String& address)> onLoaded;
 
     /**
      * The web-view process ended, or stopped reading: it is gone when this is called,
@@ -30,44 +33,30 @@ public:
      */
     std::function<void(const juce::String& why)> onEnded;
 
-    static constexpr int kStallMs = WebViewLink::kStallMs;
+    /** How long a waiting queue may go untaken before the process counts as dead. */
+    static constexpr int kStallMs = 3000;
+    /** How much may wait for the process at most; more means it is not reading. */
+    static constexpr size_t kMaxQueuedBytes = size_t{64} << 20;
 
     WebViewHost();
-    /** Hands a running view back to be kept for the next editor, or ends it. */
     ~WebViewHost() override;
 
     /**
-     * Shows a web view of `setup`: the kept one when it serves the same page, or a new
-     * process started without waiting for it (its window is embedded when it is
-     * announced). A process that shows no window within `timeoutMs`, or says it
+     * Starts the web-view process without waiting for it: its window is embedded when
+     * it is announced. A process that shows no window within `timeoutMs`, or says it
      * cannot start, ends (onEnded). False, with no process left behind, when no
      * process could be made. [message thread]
      */
     bool start(const WebViewProcess::Setup& setup, int timeoutMs = 10000);
 
     /** True while the web-view process is up (starting or showing). [message thread] */
-    bool isRunning() const noexcept { return link != nullptr && link->isRunning(); }
+    bool isRunning() const noexcept { return child.fd >= 0; }
 
     /** The web-view process's id, or -1. [message thread] */
-    pid_t getProcessId() const noexcept { return link != nullptr ? link->getProcessId() : -1; }
+    pid_t getProcessId() const noexcept { return child.pid; }
 
     /** Bytes waiting for the web-view process to read them. [message thread] */
-    size_t getQueuedBytes() const noexcept { return link != nullptr ? link->getQueuedBytes() : 0; }
-
-    /** True when the view shown was kept from an editor before. [message thread] */
-    bool isReused() const noexcept { return reused; }
-
-    /**
-     * True when the view that ended was a kept one that never showed (it had died or
-     * stopped while kept): no sign that a new one would fail. [message thread]
-     */
-    bool keptViewFailed() const noexcept { return keptFailed; }
-
-    /** The steps of the shown process's start (see WebViewLink::getMarks). [message thread] */
-    std::vector<WebViewLink::Mark> getMarks() const
-    {
-        return link != nullptr ? link->getMarks() : std::vector<WebViewLink::Mark>{};
-    }
+    size_t getQueuedBytes() const noexcept { return outgoing.size() - outgoingStart; }
 
     /**
      * Hands an event to the page's listeners. Events sent while the page's own
@@ -79,23 +68,37 @@ public:
     void runScript(const juce::String& script);
 
     /**
-     * Starts a web-view process of `setup` and waits for its page to load: whether a
-     * web view works on this machine. A view that works and serves a page of its own
-     * (`setup.lookup`) is kept for the first editor, so the probe costs that editor
-     * no second start. [message thread]
+     * Starts a web-view process showing nothing and waits for its page to load:
+     * whether a web view works on this machine. [message thread]
      */
-    static bool probe(const WebViewProcess::Setup& setup = {}, int timeoutMs = 15000);
+    static bool probe(int timeoutMs = 15000);
 
     void resized() override;
 
 private:
-    void embed(unsigned long window);
-    void ended(const juce::String& why);
+    void timerCallback() override;
+    void readable();
+    void handle(char type, const std::string& payload);
+    void flushScripts();
+    void answerResource(const std::string& payload);
+    /** Queues `bytes` behind what waits and writes what the socket takes now. */
+    void send(std::string_view bytes);
+    /** Writes what the socket takes now; false when the process has gone. */
+    bool flush();
+    /** Lets the process go (killing it if it lingers) and reports why. */
+    void end(const juce::String& why);
 
-    std::unique_ptr<WebViewLink> link;
+    WebViewProcess::Child child;
+    WebViewProcess::ResourceLookup lookup = nullptr;
+    WebViewChannel::Reader reader;
     std::unique_ptr<juce::XEmbedComponent> embedded;
-    bool reused = false;
-    bool keptFailed = false;
+    juce::String pendingScripts;
+    std::string outgoing; // frames the socket has not taken yet, from outgoingStart on
+    size_t outgoingStart = 0;
+    juce::uint32 lastProgressMs = 0; // when the queue was last empty or the process last read
+    juce::uint32 startedAtMs = 0;
+    juce::uint32 startTimeoutMs = 0;
+    bool handlingMessages = false;
 
     JUCE_DECLARE_NON_COPYABLE(WebViewHost)
 };

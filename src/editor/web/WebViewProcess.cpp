@@ -16,7 +16,6 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 namespace vantrel::WebViewProcess
@@ -212,7 +211,7 @@ constexpr const char* kOnlyOwnScheme = R"([
 
 constexpr int kIoIn = 1, kIoOut = 4, kIoErr = 8, kIoHup = 16;
 constexpr int kPolicyNavigation = 0, kPolicyNewWindow = 1;
-constexpr int kLoadCommitted = 2, kLoadFinished = 3;
+constexpr int kLoadFinished = 3;
 
 // Everything the child's callbacks share. The child is single-threaded: GTK's
 // main loop calls all of them.
@@ -227,18 +226,6 @@ struct ChildState
     std::uint32_t nextRequest = 1;
     std::string outgoing; // bytes the socket did not take yet
     bool writeWatch = false;
-    // False from a page reset until the new page commits: what the old page still
-    // says belongs to an editor that has gone.
-    bool pageMessagesOpen = true;
-
-    // Tells the editor how far the start has come, on the clock both sides share.
-    void mark(const char* step)
-    {
-        timespec now{};
-        ::clock_gettime(CLOCK_MONOTONIC, &now);
-        const long long micros = static_cast<long long>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
-        send(WebViewChannel::timing, std::string(step) + " " + std::to_string(micros));
-    }
 
     void send(WebViewChannel::Type type, std::string_view payload)
     {
@@ -303,15 +290,6 @@ struct ChildState
                 s.api.webkit_web_view_run_javascript(s.view, payload.c_str(), nullptr, nullptr, nullptr);
             else if (type == WebViewChannel::resourceData || type == WebViewChannel::resourceMissing)
                 s.answer(type == WebViewChannel::resourceData, payload);
-            else if (type == WebViewChannel::resetPage)
-            {
-                // The next editor gets a page that has not talked to anyone yet.
-                s.pageMessagesOpen = false;
-                s.send(WebViewChannel::pageReset, {});
-                s.api.webkit_web_view_load_uri(s.view, s.setup.startAddress.c_str());
-            }
-            else if (type == WebViewChannel::ping)
-                s.send(WebViewChannel::pong, {});
             else if (type == WebViewChannel::quit)
             {
                 s.api.gtk_main_quit();
@@ -406,22 +384,14 @@ struct ChildState
     static void message(void*, void* result, gpointer self)
     {
         auto& s = *static_cast<ChildState*>(self);
-        if (!s.pageMessagesOpen)
-            return;
         char* text = s.api.jsc_value_to_string(s.api.webkit_javascript_result_get_js_value(result));
         s.send(WebViewChannel::pageMessage, text != nullptr ? text : "");
         s.api.g_free(text);
     }
 
-    static gboolean keepPlug(void*, void*, gpointer) { return 1; }
-
     static void loadChanged(void* view, int event, gpointer self)
     {
         auto& s = *static_cast<ChildState*>(self);
-        // Messages of the old page come before its successor commits (one connection
-        // to WebKit's page process carries both, in order).
-        if (event == kLoadCommitted)
-            s.pageMessagesOpen = true;
         if (event == kLoadFinished)
         {
             const char* uri = s.api.webkit_web_view_get_uri(view);
@@ -492,7 +462,6 @@ bool addRequestFilter(Api& api, void* content)
     ChildState s;
     s.setup = setup;
     s.fd = fd;
-    s.mark("process");
     std::string missing;
     if (!load(s.api, missing))
     {
@@ -500,7 +469,6 @@ bool addRequestFilter(Api& api, void* content)
             fd, WebViewChannel::frame(WebViewChannel::failed, "cannot load GTK: " + missing));
         ::_exit(1);
     }
-    s.mark("libraries");
     // GTK keeps its settings in memory: with dconf it would write a cache file to
     // the user's home.
     ::setenv("GSETTINGS_BACKEND", "memory", 1);
@@ -511,7 +479,6 @@ bool addRequestFilter(Api& api, void* content)
         WebViewChannel::writeAll(fd, WebViewChannel::frame(WebViewChannel::failed, "no display"));
         ::_exit(1);
     }
-    s.mark("gtk");
 
     // An ephemeral context keeps cookies, caches and storage in memory only.
     void* context = s.api.webkit_web_context_new_ephemeral();
@@ -536,7 +503,6 @@ bool addRequestFilter(Api& api, void* content)
         WebViewChannel::writeAll(fd, WebViewChannel::frame(WebViewChannel::failed, "cannot filter requests"));
         ::_exit(1);
     }
-    s.mark("filter");
 
     s.view = s.api.g_object_new(s.api.webkit_web_view_get_type(), "web-context", context,
                                 "user-content-manager", content, "settings", settings, nullptr);
@@ -550,11 +516,6 @@ bool addRequestFilter(Api& api, void* content)
                                 &s, nullptr, 0);
 
     void* plug = s.api.gtk_plug_new(0);
-    // An editor that closes hands its window back (unmapped, below the root) for the
-    // next editor to embed: GTK takes that for the user closing the plug, which must
-    // not destroy it and the page with it.
-    s.api.g_signal_connect_data(plug, "delete-event", reinterpret_cast<GCallback>(&ChildState::keepPlug),
-                                nullptr, nullptr, 0);
     s.api.gtk_container_add(plug, s.view);
     s.api.gtk_widget_show_all(plug);
     // The editor embeds the window as soon as it hears of it: the X server must
